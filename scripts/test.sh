@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds everything and runs every test:
+#   1. the program's own code cross-compiled for 32-bit Windows (MinGW),
+#      and a check that it includes only the seams and the standard library;
+#   2. the tests that need no display, under AddressSanitizer and UBSan;
+#   3. the whole build and every test, those with windows under Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc 2>/dev/null || echo 2)
+
+bash scripts/setup.sh
+
+echo "== portable code: include check and MinGW cross-compile"
+bash scripts/check-includes.sh
+cmake -S . -B build-mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DJLZ_PORTABLE_ONLY=ON >/dev/null
+cmake --build build-mingw -j"$jobs"
+
+echo "== tests without a display, under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -DJLZ_HOST=none -DJLZ_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" >/dev/null
+cmake --build build-asan -j"$jobs"
+ctest --test-dir build-asan -L nodisplay --output-on-failure -j"$jobs"
+
+echo "== every test"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$jobs"
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure

@@ -1,0 +1,10 @@
+#include "app/config.h"
+
+namespace jlz::app {
+
+const std::string& BackOfficeBaseAddress() {
+  static const std::string address = JLZ_BACKOFFICE_BASE_ADDRESS;
+  return address;
+}
+
+}  // namespace jlz::app

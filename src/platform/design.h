@@ -1,0 +1,94 @@
+#pragma once
+// Window designs: each window of the program is a fixed design with its
+// title, place, outer size, frame, menu and controls, and the handlers bound
+// to their events. A window's own file holds its design as one table; a host
+// builds native windows from it.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace jlz::platform {
+
+class Window;
+
+// A handler of the program: short and straight-line, it acts on the live window.
+using Handler = std::function<void(Window& window)>;
+// A notification-area handler, given the event code of the icon's message.
+using TrayHandler = std::function<void(Window& window, int code)>;
+
+enum class ControlKind {
+  Label,       // static text
+  TransLabel,  // static text drawn without a background
+  Edit,        // single-line edit box
+  Button,
+  GroupBox,    // a frame with a caption; controls may be its children
+  PageControl, // tabs; its pages are TabPage controls that are its children
+  TabPage,     // one page of a page control; controls may be its children
+  HyperLink,   // a label that opens `address` through the shell when clicked
+  DrawPanel,   // shows a picture, tiled from its top-left corner
+  Browser,     // the embedded web browser (HtmlViewer)
+  Timer,       // no window: fires every `period` milliseconds while above 0
+};
+
+enum class InputFilter {
+  Any,
+  DigitsAndMinus,  // typed printable characters other than 0-9 and "-" are refused
+};
+
+struct EditOptions {
+  int max_bytes = 0;          // limit in GBK bytes; 0 for none
+  char password_char = 0;     // the character shown for every typed one; 0 for plain text
+  InputFilter filter = InputFilter::Any;
+  bool whole_number = false;  // on losing focus the text becomes the 32-bit whole number it reads as ("0" becomes empty)
+  bool read_only = false;
+  bool centred = false;
+};
+
+struct ControlDesign {
+  std::string name;     // how handlers and tests name the control
+  ControlKind kind = ControlKind::Label;
+  std::string caption;  // caption, initial text, or a browser's initial address
+  Rect place;           // relative to the parent's client area
+  std::string parent;   // name of the group box or tab page holding it; empty for the window
+  bool visible = true;
+  bool enabled = true;
+  bool tab_stop = false;
+  bool default_button = false;  // Enter presses it
+  EditOptions edit;
+  int period = 0;       // timers: the period at creation, 0 for stopped
+  std::string address;  // hyperlinks: the address opened
+  Handler on_event;        // click, timer tick, or text change
+};
+
+struct MenuItemDesign {
+  std::string caption;
+  Handler on_click;           // nothing for a header or a submenu
+  std::vector<MenuItemDesign> children;  // a group's items, or a submenu's
+};
+
+enum class Placement { Centred, Fixed };
+
+struct WindowDesign {
+  std::string name;   // the design's name: "LoginWindow"
+  std::string title;
+  Placement placement = Placement::Centred;
+  int left = 0, top = 0;             // for a fixed place, in screen pixels
+  int width = 0, height = 0;         // outer size
+  bool minimise_box = false;
+  bool maximise_box = false;
+  bool escape_closes = false;
+  bool drag_by_background = false;
+  bool in_taskbar = true;
+  Bytes icon;                        // ICO bytes; empty for the default icon
+  std::vector<MenuItemDesign> menu;  // the menu bar's groups
+  std::vector<ControlDesign> controls;
+  Handler on_create;      // once the window and all its controls exist
+  Handler on_destroy;      // just before the window is destroyed
+  TrayHandler on_tray;               // a notification-area event
+};
+
+}  // namespace jlz::platform

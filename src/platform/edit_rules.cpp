@@ -1,0 +1,62 @@
+#include "platform/edit_rules.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace jlz::platform {
+
+bool FilterAccepts(InputFilter filter, unsigned char typed) {
+  if (filter == InputFilter::Any || typed < 0x20 || typed == 0x7F) return true;
+  return (typed >= '0' && typed <= '9') || typed == '-';
+}
+
+std::string LimitToBytes(std::string_view text, int max_bytes) {
+  if (max_bytes <= 0 || text.size() <= static_cast<size_t>(max_bytes)) return std::string(text);
+  size_t end = 0;
+  while (end < text.size()) {
+    // A lead byte of GBK (0x81 to 0xFE) starts a two-byte character.
+    const auto byte = static_cast<unsigned char>(text[end]);
+    const size_t width = (byte >= 0x81 && byte <= 0xFE && end + 1 < text.size()) ? 2 : 1;
+    if (end + width > static_cast<size_t>(max_bytes)) break;
+    end += width;
+  }
+  return std::string(text.substr(0, end));
+}
+
+std::string ApplyEditRules(const EditOptions& options, std::string_view text) {
+  std::string kept;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x81 && byte <= 0xFE && i + 1 < text.size()) {
+      // A Chinese character is never a digit: the filter refuses it whole.
+      if (options.filter == InputFilter::Any) kept.append(text.substr(i, 2));
+      ++i;
+      continue;
+    }
+    if (FilterAccepts(options.filter, byte)) kept.push_back(static_cast<char>(byte));
+  }
+  return LimitToBytes(kept, options.max_bytes);
+}
+
+std::string WholeNumberText(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  std::int64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > std::int64_t{1} << 32) value = std::int64_t{1} << 32;  // far past either end of the range
+  }
+  if (negative) value = -value;
+  if (value > std::numeric_limits<std::int32_t>::max()) value = std::numeric_limits<std::int32_t>::max();
+  if (value < std::numeric_limits<std::int32_t>::min()) value = std::numeric_limits<std::int32_t>::min();
+  return value == 0 ? std::string() : std::to_string(value);
+}
+
+Rect PlaceOnScreen(const WindowDesign& design, int screen_width, int screen_height) {
+  if (design.placement == Placement::Fixed) return {design.left, design.top, design.width, design.height};
+  return {(screen_width - design.width) / 2, (screen_height - design.height) / 2, design.width, design.height};
+}
+
+}  // namespace jlz::platform

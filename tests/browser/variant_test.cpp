@@ -1,0 +1,102 @@
+// Automation values and their conversions, written once for every host.
+
+#include "browser/variant.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace jlz::browser {
+namespace {
+
+struct NumberCase {
+  Variant value;
+  std::optional<double> expected;
+};
+
+TEST(Variant, ToNumberFollowsTheAutomationRules) {
+  const NumberCase cases[] = {
+      {Variant(), 0.0},
+      {Variant(true), -1.0},
+      {Variant(false), 0.0},
+      {Variant(std::int32_t{42}), 42.0},
+      {Variant(2.5), 2.5},
+      {Variant("  12.5 "), 12.5},
+      {Variant("-3"), -3.0},
+      {Variant("+7"), 7.0},
+      {Variant("12abc"), std::nullopt},
+      {Variant(""), std::nullopt},
+      {Variant("abc"), std::nullopt},
+      {Variant(DateTime{2.25}), 2.25},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value.ToText().value_or("(object)"));
+    EXPECT_EQ(c.value.ToNumber(), c.expected);
+  }
+}
+
+struct TextCase {
+  Variant value;
+  std::string expected;
+};
+
+TEST(Variant, ToTextPrintsNumbersWithThirteenSignificantDigits) {
+  const TextCase cases[] = {
+      {Variant(), ""},
+      {Variant(std::int32_t{-5}), "-5"},
+      {Variant(3.0), "3"},
+      {Variant(0.1), "0.1"},
+      {Variant(1.0 / 3.0), "0.3333333333333"},
+      {Variant(1234567890123.0), "1234567890123"},
+      {Variant(2.0 / 3.0 * 1000), "666.6666666667"},
+      {Variant(true), "True"},
+      {Variant(false), "False"},
+      {Variant("文字"), "文字"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.value.ToText(), c.expected);
+}
+
+TEST(Variant, BoolReadsTextAndNumbers) {
+  EXPECT_EQ(Variant("true").ToBool(), true);
+  EXPECT_EQ(Variant("False").ToBool(), false);
+  EXPECT_EQ(Variant("0").ToBool(), false);
+  EXPECT_EQ(Variant("-1").ToBool(), true);
+  EXPECT_EQ(Variant("maybe").ToBool(), std::nullopt);
+  EXPECT_EQ(Variant(std::int32_t{2}).ToBool(), true);
+  EXPECT_EQ(Variant(0.0).ToBool(), false);
+}
+
+TEST(Variant, Int32RoundsHalfToEvenAndRefusesOutOfRange) {
+  EXPECT_EQ(Variant(2.5).ToInt32(), 2);
+  EXPECT_EQ(Variant(3.5).ToInt32(), 4);
+  EXPECT_EQ(Variant(-1.5).ToInt32(), -2);
+  EXPECT_EQ(Variant(3e9).ToInt32(), std::nullopt);
+  EXPECT_EQ(Variant(std::nan("")).ToInt32(), std::nullopt);
+}
+
+TEST(Variant, DatesAreDaysSinceTheEndOf1899) {
+  EXPECT_EQ(MakeDateTime(1899, 12, 30).days, 0.0);
+  EXPECT_EQ(MakeDateTime(1900, 1, 1).days, 2.0);
+  EXPECT_EQ(MakeDateTime(1899, 12, 29, 6).days, -1.25);
+  EXPECT_EQ(MakeDateTime(100, 1, 1).days, -657434.0);
+  EXPECT_EQ(DateTimeToText(MakeDateTime(100, 1, 1)), "100-01-01 00:00:00");
+  EXPECT_EQ(DateTimeToText(MakeDateTime(2024, 2, 29, 13, 4, 5)), "2024-02-29 13:04:05");
+  EXPECT_EQ(DateTimeToText(DateTime{-1.25}), "1899-12-29 06:00:00");
+  EXPECT_EQ(Variant("2024-02-29 13:04:05").ToDateTime(), MakeDateTime(2024, 2, 29, 13, 4, 5));
+  EXPECT_EQ(Variant("2024/2/29").ToDateTime(), MakeDateTime(2024, 2, 29));
+  EXPECT_EQ(Variant("2024-13-01").ToDateTime(), std::nullopt);
+  EXPECT_EQ(Variant("soon").ToDateTime(), std::nullopt);
+}
+
+TEST(Variant, ObjectsConvertOnlyToObjects) {
+  const Variant empty_object{DispatchRef()};
+  EXPECT_EQ(empty_object.Type(), VariantType::Object);
+  EXPECT_EQ(empty_object.ToNumber(), std::nullopt);
+  EXPECT_EQ(empty_object.ToText(), std::nullopt);
+  EXPECT_TRUE(Variant("x").ToObject().IsEmpty());
+}
+
+}  // namespace
+}  // namespace jlz::browser
