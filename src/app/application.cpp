@@ -56,7 +56,8 @@ int Application::Run(const StartUp& start_up) {
   page_ = std::make_unique<page::WebPage>(host_);
   exit_routine_ = [this] { page_.reset(); };
   if (start_up.before_first_window) start_up.before_first_window();
-  if (start_up.first_window == nullptr || !LoadWindow(*start_up.first_window)) Fatal("载入启动窗口失败");
+  first_window_ = start_up.first_window;
+  if (first_window_ == nullptr || !LoadWindow(*first_window_)) Fatal("载入启动窗口失败");
   RunMessageLoop();
   EndOfRun();
   return 0;
@@ -117,6 +118,10 @@ platform::Window* Application::LiveWindow(const platform::WindowDesign& design) 
     if (window->IsLive() && &window->Design() == &design) return window.get();
   }
   return nullptr;
+}
+
+platform::Window* Application::FirstWindow() {
+  return first_window_ != nullptr ? LiveWindow(*first_window_) : nullptr;
 }
 
 void Application::CloseRequested(platform::Window& window) { DestroyWindow(window); }

@@ -47,6 +47,8 @@ class Application final : public platform::WindowOwner {
   void DestroyWindow(platform::Window& window);
   // The live window of `design`, or nullptr.
   platform::Window* LiveWindow(const platform::WindowDesign& design);
+  // The start-up window while it is live (hidden or not), or nullptr.
+  platform::Window* FirstWindow();
 
   // A task-modal box with no owner, the title "信息：" and an OK button.
   void ShowMessage(const std::string& text);
@@ -73,6 +75,7 @@ class Application final : public platform::WindowOwner {
   std::function<void()> exit_routine_;
   std::vector<std::unique_ptr<platform::Window>> windows_;  // live and destroyed; freed with the shell
   std::vector<platform::LibraryHandle> libraries_;
+  const platform::WindowDesign* first_window_ = nullptr;
   bool loop_started_ = false;
 };
 

@@ -11,3 +11,15 @@ namespace jlz::app {
 const std::string& BackOfficeBaseAddress();
 
 }  // namespace jlz::app
+
+namespace jlz::app {
+
+// The maker's own addresses, opened in the user's default browser, and its
+// contact address. Illustrative values: the service's real ones are set here.
+inline constexpr const char* kMakerSite = "http://www.example.com/";
+inline constexpr const char* kMakerForum = "http://bbs.example.com/";
+inline constexpr const char* kMakerRegistrationPage = "http://www.example.com/register.html";
+inline constexpr const char* kMakerEmail = "service@example.com";
+inline constexpr const char* kMakerDomain = "example.com";
+
+}  // namespace jlz::app

@@ -52,7 +52,7 @@ void Control::SetUrl(const std::string& address) {
 void Control::SetPicture(const Bytes& picture) { host().SetPanelPicture(window_.Handle(), index_, picture); }
 
 Window::Window(Host& host, const WindowDesign& design, WindowOwner& owner)
-    : host_(host), design_(design), owner_(owner) {}
+    : host_(host), design_(design), owner_(owner), icon_(design.icon) {}
 
 bool Window::Create() {
   controls_.clear();
@@ -73,6 +73,7 @@ void Window::DestroyNative() {
   if (handle_ == 0) return;
   const WindowHandle handle = handle_;
   handle_ = 0;
+  has_tray_icon_ = false;  // the host removes a destroyed window's icon with it
   host_.DestroyNativeWindow(handle);
 }
 
@@ -102,7 +103,23 @@ void Window::Restore() { host_.ShowNativeWindow(handle_, ShowCommand::Restore); 
 void Window::Activate() { host_.ShowNativeWindow(handle_, ShowCommand::Activate); }
 void Window::SetEnabled(bool enabled) { host_.EnableNativeWindow(handle_, enabled); }
 bool Window::IsEnabled() const { return host_.IsWindowEnabled(handle_); }
-void Window::SetIcon(const Bytes& ico) { host_.SetWindowIcon(handle_, ico); }
+void Window::SetIcon(const Bytes& ico) {
+  icon_ = ico;
+  host_.SetWindowIcon(handle_, ico);
+}
+
+void Window::SetTrayIcon(std::uint32_t id, std::uint32_t callback_message, const Bytes& ico, const std::string& tip) {
+  if (!ico.empty()) {
+    if (has_tray_icon_ && host_.ModifyTrayIcon(handle_, id, ico, tip)) return;
+    if (!has_tray_icon_ && host_.AddTrayIcon(handle_, id, callback_message, ico, tip)) {
+      has_tray_icon_ = true;
+      return;
+    }
+  }
+  // Empty bytes, or bytes that give no icon: the window keeps none.
+  if (has_tray_icon_) host_.RemoveTrayIcon(handle_, id);
+  has_tray_icon_ = false;
+}
 
 void Window::Run(const Handler& handler) {
   if (handler) handler(*this);

@@ -98,6 +98,13 @@ class Window final : public WindowEvents {
   void SetEnabled(bool enabled);
   bool IsEnabled() const;
   void SetIcon(const Bytes& ico);
+  // The window's icon as the bytes of an icon file.
+  const Bytes& Icon() const { return icon_; }
+
+  // The window's one notification-area icon with identifier `id`: added when
+  // the window has none, modified when it has one, removed when the bytes
+  // are empty or give no icon. Events arrive through the design's on_tray.
+  void SetTrayIcon(std::uint32_t id, std::uint32_t callback_message, const Bytes& ico, const std::string& tip);
 
   // Runs a handler if one is bound.
   void Run(const Handler& handler);
@@ -114,6 +121,8 @@ class Window final : public WindowEvents {
   WindowOwner& owner_;
   WindowHandle handle_ = 0;
   std::vector<std::unique_ptr<Control>> controls_;
+  Bytes icon_;
+  bool has_tray_icon_ = false;
 };
 
 }  // namespace jlz::platform

@@ -105,7 +105,7 @@ bool SimHost::FireNextTimer(std::int64_t until) {
 }
 
 void SimHost::RunUserAction(const char* where) {
-  if (user_actions_.empty()) throw ScriptExhausted{where};
+  if (user_actions_.empty()) throw ScriptExhausted(where);
   auto action = std::move(user_actions_.front());
   user_actions_.pop_front();
   action();
@@ -161,6 +161,34 @@ bool SimHost::ChooseMenu(SimWindow& window, const std::vector<int>& path) {
   if (!AcceptsInput(window, nullptr)) return false;
   window.events->OnMenu(path);
   return true;
+}
+
+bool SimHost::SelectPage(SimWindow& window, const std::string& page_control, int page) {
+  SimControl& control = window[page_control];
+  if (!AcceptsInput(window, &control) || control.design->kind != ControlKind::PageControl) return false;
+  control.selected_page = page;
+  return true;
+}
+
+bool SimHost::IsShown(SimWindow& window, const std::string& control) {
+  const SimControl* c = &window[control];
+  if (!window.visible) return false;
+  // Bounded by the depth of the design: each step goes one parent up.
+  for (size_t depth = 0; depth <= window.controls.size(); ++depth) {
+    if (!c->visible) return false;
+    if (c->design->parent.empty()) return true;
+    const SimControl& parent = window[c->design->parent];
+    if (c->design->kind == ControlKind::TabPage) {
+      int index = 0;
+      for (const SimControl& sibling : window.controls) {
+        if (&sibling == c) break;
+        if (sibling.design->kind == ControlKind::TabPage && sibling.design->parent == c->design->parent) ++index;
+      }
+      if (parent.selected_page != index) return false;
+    }
+    c = &parent;
+  }
+  return false;
 }
 
 void SimHost::TrayMessage(std::uint32_t id, int code) {
@@ -357,8 +385,18 @@ void SimHost::StopTimer(WindowHandle window, int index) {
   if (SimControl* c = FindControl(window, index)) c->timer_period = 0;
 }
 
+namespace {
+
+// An icon file starts with a reserved 0, type 1 and at least one image.
+bool LooksLikeIcon(const platform::Bytes& ico) {
+  return ico.size() >= 6 && ico[0] == 0 && ico[1] == 0 && ico[2] == 1 && ico[3] == 0 && (ico[4] | ico[5]) != 0;
+}
+
+}  // namespace
+
 bool SimHost::AddTrayIcon(WindowHandle window, std::uint32_t id, std::uint32_t callback_message,
                           const platform::Bytes& ico, const std::string& tip) {
+  if (!LooksLikeIcon(ico)) return false;
   for (const TrayIcon& icon : tray_) {
     if (icon.window == window && icon.id == id) return false;
   }
@@ -368,6 +406,7 @@ bool SimHost::AddTrayIcon(WindowHandle window, std::uint32_t id, std::uint32_t c
 
 bool SimHost::ModifyTrayIcon(WindowHandle window, std::uint32_t id, const platform::Bytes& ico,
                              const std::string& tip) {
+  if (!LooksLikeIcon(ico)) return false;
   for (TrayIcon& icon : tray_) {
     if (icon.window == window && icon.id == id) {
       icon.ico = ico;

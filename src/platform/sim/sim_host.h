@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,9 @@ struct ProcessExit {
 };
 
 // Thrown when a loop waits for the user but the test scripted nothing more.
-struct ScriptExhausted {
-  std::string where;
+struct ScriptExhausted : std::logic_error {
+  explicit ScriptExhausted(const std::string& where)
+      : std::logic_error(where + " waits for the user, but the test scripted nothing more") {}
 };
 
 struct MessageBoxRecord {
@@ -44,6 +46,7 @@ struct SimControl {
   std::string url;              // browsers: the last address navigated to
   std::vector<std::string> navigations;  // browsers: every address navigated to, in order
   platform::Bytes picture;      // panels
+  int selected_page = 0;        // page controls: the page shown, from 0
   int timer_period = 0;         // timers: 0 when stopped
   std::int64_t timer_due = 0;
   std::int64_t timer_order = 0;  // ties between timers due at once go by start order
@@ -99,6 +102,11 @@ class SimHost final : public platform::Host {
   bool PressEnter(SimWindow& window);
   bool CloseBox(SimWindow& window);
   bool ChooseMenu(SimWindow& window, const std::vector<int>& path);
+  // Chooses the tab `page` (from 0) of a page control.
+  bool SelectPage(SimWindow& window, const std::string& page_control, int page);
+  // Whether the user sees a control: it and every parent are visible, and
+  // a control on a tab page shows only while its page is selected.
+  bool IsShown(SimWindow& window, const std::string& control);
   void TrayMessage(std::uint32_t id, int code);
   // Makes the next window creations fail, as a system out of resources would.
   void RefuseWindowCreation(bool refuse) { refuse_windows_ = refuse; }

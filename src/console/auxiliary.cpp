@@ -1,0 +1,35 @@
+#include "console/auxiliary.h"
+
+#include <array>
+
+#include "app/application.h"
+#include "app/config.h"
+
+namespace jlz::console {
+namespace {
+
+// The four chat groups' numbers. Illustrative values.
+constexpr std::array<const char*, 4> kChatGroups = {"10000001", "10000002", "10000003", "10000004"};
+
+}  // namespace
+
+std::string ChatGroupText() {
+  std::string text;
+  for (size_t i = 0; i < kChatGroups.size(); ++i) {
+    if (i > 0) text += "\r\n";
+    text += "QQ群" + std::to_string(i + 1) + "：" + kChatGroups[i];
+  }
+  return text;
+}
+
+void ShowAbout() {
+  app::Shell().ShowMessage(std::string("霁蓝舟建站用户端 V1.0\r\n\r\n霁蓝舟建站官方制作\r\n官方网站：") + app::kMakerDomain);
+}
+
+void ShowChatGroups() { app::Shell().ShowMessage(ChatGroupText()); }
+
+void OpenMakerSite() { app::Shell().host().ShellOpen("open", app::kMakerSite); }
+
+void OpenMakerForum() { app::Shell().host().ShellOpen("open", app::kMakerForum); }
+
+}  // namespace jlz::console
