@@ -521,13 +521,18 @@ bool SimHost::SetCurrentFolder(const std::string& path) {
   return true;
 }
 
+std::string SimHost::Resolve(const std::string& path) const {
+  // A relative path is relative to the program's current folder, never to the test's.
+  return path.empty() || path[0] == '/' ? path : current_folder_ + path;
+}
+
 bool SimHost::PathExists(const std::string& path) {
   std::error_code error;
-  return !path.empty() && fs::exists(path, error);
+  return !path.empty() && fs::exists(Resolve(path), error);
 }
 
 bool SimHost::WriteFile(const std::string& path, const platform::Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(Resolve(path), std::ios::binary | std::ios::trunc);
   if (!out) return false;
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
@@ -536,7 +541,10 @@ bool SimHost::WriteFile(const std::string& path, const platform::Bytes& bytes) {
 platform::LibraryHandle SimHost::LoadLibraryByName(const std::string& name) {
   const auto library = libraries_.find(name);
   if (library == libraries_.end()) return nullptr;
-  if (!PathExists(ProgramFolder() + name) && !PathExists(SystemDirectory() + name)) return nullptr;
+  // The program's folder first, then the system directory, as a standard search would.
+  const bool found = PathExists(ProgramFolder() + name) ||
+                     (!SystemDirectory().empty() && PathExists((fs::path(SystemDirectory()) / name).string()));
+  if (!found) return nullptr;
   loaded_.push_back(name);
   library_handles_.push_back(std::make_unique<std::string>(name));
   return library_handles_.back().get();

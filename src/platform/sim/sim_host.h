@@ -223,6 +223,7 @@ class SimHost final : public platform::Host {
   SimControl* FindControl(platform::WindowHandle window, int index);
   SimControl* BrowserOfDocumentWindow(platform::WindowHandle window);
   bool AcceptsInput(SimWindow& window, SimControl* control) const;
+  std::string Resolve(const std::string& path) const;
   // Fires the earliest timer due at or before `until`; false when none is.
   bool FireNextTimer(std::int64_t until);
   void RunUserAction(const char* where);

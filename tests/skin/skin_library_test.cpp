@@ -1,0 +1,122 @@
+// Our skin library on a real display: every skin we ship applies, and no
+// malformed skin file can crash it or apply anything.
+
+#include <dlfcn.h>
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "resources/constant_data.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using AttachSkin = int (*)(const char*, const char*);
+
+class SkinLibrary : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "needs a display";
+    library_ = dlopen(JLZ_SKIN_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library_, nullptr) << dlerror();
+    attach_ = reinterpret_cast<AttachSkin>(dlsym(library_, "SkinH_Attach_Ex"));
+    ASSERT_NE(attach_, nullptr);
+  }
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("jlz-skin-" + std::to_string(getpid()));
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const fs::path path = folder_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  }
+  static std::string Skin(std::uint16_t version, const std::string& css, std::int64_t length_delta = 0) {
+    std::string bytes = ".SHE";
+    bytes += static_cast<char>(version & 0xFF);
+    bytes += static_cast<char>(version >> 8);
+    const auto length = static_cast<std::uint32_t>(static_cast<std::int64_t>(css.size()) + length_delta);
+    for (int i = 0; i < 4; ++i) bytes += static_cast<char>((length >> (8 * i)) & 0xFF);
+    return bytes + css;
+  }
+  // The background colour GTK now resolves for a window.
+  static std::string WindowBackground() {
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GdkRGBA colour;
+    GtkStyleContext* style = gtk_widget_get_style_context(window);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_style_context_get_background_color(style, GTK_STATE_FLAG_NORMAL, &colour);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    gtk_widget_destroy(window);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02x%02x%02x", int(colour.red * 255 + 0.5), int(colour.green * 255 + 0.5),
+                  int(colour.blue * 255 + 0.5));
+    return text;
+  }
+
+  static void* library_;
+  static AttachSkin attach_;
+  fs::path folder_;
+};
+
+void* SkinLibrary::library_ = nullptr;
+AttachSkin SkinLibrary::attach_ = nullptr;
+
+TEST_F(SkinLibrary, EveryShippedSkinApplies) {
+  for (int i = 0; i < 23; ++i) {
+    const auto bytes = jlz::resources::RecordBytes(jlz::resources::kSkinRecords[i]);
+    const std::string path = Write("skin" + std::to_string(i) + ".she", std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(attach_(path.c_str(), ""), 1) << "skin " << i + 1;
+  }
+}
+
+TEST_F(SkinLibrary, ASkinChangesHowWindowsAreDrawn) {
+  ASSERT_EQ(attach_(Write("red.she", Skin(1, "window { background-color: #ff0000; }")).c_str(), ""), 1);
+  EXPECT_EQ(WindowBackground(), "ff0000");
+  ASSERT_EQ(attach_(Write("blue.she", Skin(1, "window { background-color: #0000ff; }")).c_str(), ""), 1);
+  EXPECT_EQ(WindowBackground(), "0000ff");  // the later skin replaces the earlier
+}
+
+TEST_F(SkinLibrary, MalformedFilesApplyNothingAndNeverCrash) {
+  ASSERT_EQ(attach_(Write("green.she", Skin(1, "window { background-color: #00ff00; }")).c_str(), ""), 1);
+  const std::string good_css = "window { background-color: #123456; }";
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"empty", ""},
+      {"magic only", ".SHE"},
+      {"truncated header", Skin(1, good_css).substr(0, 8)},
+      {"wrong magic", "XSHE" + Skin(1, good_css).substr(4)},
+      {"wrong version", Skin(2, good_css)},
+      {"length too long", Skin(1, good_css, 1)},
+      {"length too short", Skin(1, good_css, -1)},
+      {"huge declared length", Skin(1, good_css, 0x7FFFFFF0)},
+      {"truncated body", Skin(1, good_css).substr(0, 20)},
+      {"invalid UTF-8", Skin(1, "window { background-color: #123456; } \xff\xfe")},
+      {"NUL inside", Skin(1, std::string("window {\0} ", 11))},
+      {"not a stylesheet", Skin(1, "window { background-color: ")},
+      {"random bytes", std::string("\x2e\x53\x48\x45\x01\x00\xff\xff\xff\xff\x00\x01", 12)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(attach_(Write("bad.she", c.bytes).c_str(), "pw"), 0);
+    EXPECT_EQ(WindowBackground(), "00ff00");
+  }
+  EXPECT_EQ(attach_((folder_ / "missing.she").c_str(), ""), 0);
+  EXPECT_EQ(attach_(folder_.c_str(), ""), 0);  // a directory
+  EXPECT_EQ(attach_(nullptr, nullptr), 0);
+  EXPECT_EQ(attach_("", nullptr), 0);
+  EXPECT_EQ(attach_(Write("big.she", Skin(1, std::string(5 * 1024 * 1024, ' '))).c_str(), ""), 0);
+  EXPECT_EQ(WindowBackground(), "00ff00");
+}
+
+}  // namespace
