@@ -1,6 +1,7 @@
 #include "backoffice.h"
 
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <condition_variable>
 #include <mutex>
@@ -269,6 +270,13 @@ BackOffice::BackOffice(Options options, Clock clock)
   // A browser that goes away while an answer is being written must not end
   // the process.
   ::signal(SIGPIPE, SIG_IGN);
+  // httplib's default lets a second server share a port that is in use
+  // (SO_REUSEPORT), and the two would split the browsers between them. Only
+  // reuse a port whose server has gone.
+  impl_->server.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   impl_->server.set_keep_alive_timeout(2);
   auto handler = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) {
     impl->Handle(req, res);
