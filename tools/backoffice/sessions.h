@@ -1,0 +1,70 @@
+#pragma once
+// Server sessions and the accounts they log in to. Both are shared by the
+// server's worker threads and lock themselves.
+
+#include <functional>
+#include <map>
+// <mutex> also brings the clocks and durations; see options.h for why not <chrono>.
+#include <mutex>
+#include <random>
+#include <string>
+#include <string_view>
+
+namespace backoffice {
+
+using TimePoint = std::chrono::steady_clock::time_point;
+using Clock = std::function<TimePoint()>;
+
+// Sessions by id. A session lives while it is used at least once per
+// timeout; an id that is unknown or has lapsed is as good as none.
+class SessionStore {
+ public:
+  SessionStore(Clock clock, std::chrono::seconds timeout);
+
+  struct Opened {
+    std::string id;
+    bool created;  // a new session: its id must be sent to the browser
+  };
+  // Resumes the live session `id` and counts this as a use, or opens a new one.
+  Opened Open(std::string_view id);
+
+  void SetCaptcha(std::string_view id, std::string captcha);
+  // Hands out the session's captcha and forgets it: a captcha serves one
+  // check only, whatever its outcome. Empty when none was drawn.
+  std::string TakeCaptcha(std::string_view id);
+
+  void LogIn(std::string_view id, std::string account);
+  // The account logged in to this session, or empty text.
+  std::string Account(std::string_view id) const;
+
+  std::size_t size() const;
+
+ private:
+  struct Session {
+    std::string captcha;
+    std::string account;
+    TimePoint last_use;
+  };
+  bool Lapsed(const Session& session, TimePoint now) const;
+  void DropLapsed(TimePoint now);
+
+  Clock clock_;
+  std::chrono::seconds timeout_;
+  mutable std::mutex mutex_;
+  std::map<std::string, Session, std::less<>> sessions_;
+  std::mt19937_64 rng_;
+};
+
+// Accounts and their passwords, byte for byte as they were registered.
+class AccountBook {
+ public:
+  // False when the account exists already.
+  bool Add(std::string account, std::string password);
+  bool Matches(std::string_view account, std::string_view password) const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<std::string, std::string, std::less<>> passwords_;
+};
+
+}  // namespace backoffice
