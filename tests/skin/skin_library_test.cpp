@@ -20,14 +20,14 @@ using AttachSkin = int (*)(const char*, const char*);
 
 class SkinLibrary : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "needs a display";
-    library_ = dlopen(JLZ_SKIN_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  void SetUp() override {
+    // A failure here fails each test: a run without a display must not pass silently.
+    static const bool display = gtk_init_check(nullptr, nullptr);
+    ASSERT_TRUE(display) << "needs a display (run under xvfb-run)";
+    if (library_ == nullptr) library_ = dlopen(JLZ_SKIN_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library_, nullptr) << dlerror();
     attach_ = reinterpret_cast<AttachSkin>(dlsym(library_, "SkinH_Attach_Ex"));
     ASSERT_NE(attach_, nullptr);
-  }
-  void SetUp() override {
     folder_ = fs::temp_directory_path() / ("jlz-skin-" + std::to_string(getpid()));
     fs::create_directories(folder_);
   }
