@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 
+#include "browser/dispatch.h"
 #include "platform/edit_rules.h"
 
 namespace jlz::sim {
@@ -38,6 +40,36 @@ const char* ClassOf(ControlKind kind) {
 std::string WithSeparator(const fs::path& path) { return path.string() + "/"; }
 
 }  // namespace
+
+// The document a browser's document window hands out. Like the document
+// reference of the original platform, it follows the browser: every call
+// goes to the page the browser shows at that moment, and fails softly once
+// the browser is gone.
+class BrowserDocument final : public browser::Dispatch {
+ public:
+  void AddRef() override { ++refs_; }
+  void Release() override { --refs_; }
+  void Detach() { browser_ = nullptr; }
+  void Attach(SimControl* browser) { browser_ = browser; }
+
+ private:
+  browser::DispatchRef Current() const { return browser_ != nullptr ? browser_->document : browser::DispatchRef(); }
+  std::optional<browser::Variant> DoGet(std::string_view member) override {
+    const auto current = Current();
+    return current ? current->Get(member) : std::nullopt;
+  }
+  bool DoPut(std::string_view member, const browser::Variant& value) override {
+    const auto current = Current();
+    return current && current->Put(member, value);
+  }
+  std::optional<browser::Variant> DoCall(std::string_view member, std::span<const browser::Variant> args) override {
+    const auto current = Current();
+    return current ? current->Call(member, args) : std::nullopt;
+  }
+
+  SimControl* browser_ = nullptr;
+  int refs_ = 0;
+};
 
 int SimWindow::Index(const std::string& control_name) const {
   for (size_t i = 0; i < controls.size(); ++i) {
@@ -268,6 +300,8 @@ WindowHandle SimHost::CreateNativeWindow(const platform::WindowDesign& design, p
     if (control_design.kind == ControlKind::Browser) {
       const WindowHandle view = NewTreeWindow(control.handle, "Shell DocObject View");
       control.document_window = NewTreeWindow(view, kDocumentClass);
+      browser_documents_.push_back(std::make_unique<BrowserDocument>());
+      control.live_document = browser_documents_.back().get();
     } else if (control_design.kind != ControlKind::Timer) {
       control.text = control_design.caption;
     }
@@ -275,6 +309,9 @@ WindowHandle SimHost::CreateNativeWindow(const platform::WindowDesign& design, p
   }
   const WindowHandle handle = window->handle;
   windows_.push_back(std::move(window));
+  for (SimControl& control : windows_.back()->controls) {
+    if (control.live_document != nullptr) control.live_document->Attach(&control);
+  }
   // A browser starts loading its initial address as soon as it exists.
   SimWindow& created = *windows_.back();
   for (size_t i = 0; i < created.controls.size(); ++i) {
@@ -287,6 +324,11 @@ WindowHandle SimHost::CreateNativeWindow(const platform::WindowDesign& design, p
 
 void SimHost::DestroyNativeWindow(WindowHandle window) {
   std::erase_if(tray_, [window](const TrayIcon& icon) { return icon.window == window; });
+  if (SimWindow* w = Find(window)) {
+    for (SimControl& control : w->controls) {
+      if (control.live_document != nullptr) control.live_document->Detach();
+    }
+  }
   RemoveTreeWindow(window);
   std::erase_if(windows_, [window](const auto& w) { return w->handle == window; });
 }
@@ -506,7 +548,9 @@ browser::DispatchRef SimHost::ObjectFromResult(std::intptr_t result) {
   // current document, with a new reference.
   const auto window = static_cast<WindowHandle>(result);
   if (result == 0) return {};
-  if (SimControl* browser = BrowserOfDocumentWindow(window)) return browser->document;
+  if (SimControl* browser = BrowserOfDocumentWindow(window)) {
+    return browser->document ? browser::DispatchRef::Share(browser->live_document) : browser::DispatchRef();
+  }
   const auto node = tree_.find(window);
   return node != tree_.end() ? node->second.loose_document : browser::DispatchRef();
 }

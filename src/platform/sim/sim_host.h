@@ -52,6 +52,7 @@ struct SimControl {
   std::int64_t timer_order = 0;  // ties between timers due at once go by start order
   platform::WindowHandle document_window = 0;  // browsers: the "Internet Explorer_Server" window
   browser::DispatchRef document;               // browsers: the page shown
+  class BrowserDocument* live_document = nullptr;  // browsers: what the document message hands out
 };
 
 struct SimWindow {
@@ -233,6 +234,8 @@ class SimHost final : public platform::Host {
   std::uint32_t next_handle_ = 0x00010010;
   std::map<platform::WindowHandle, TreeNode> tree_;
   std::vector<std::unique_ptr<SimWindow>> windows_;
+  // Kept for the whole run: a page object may hold one after its browser is gone.
+  std::deque<std::unique_ptr<class BrowserDocument>> browser_documents_;
   std::deque<std::function<void()>> user_actions_;
   std::deque<std::function<void()>> box_actions_;
   std::vector<MessageBoxRecord> boxes_;
