@@ -4,12 +4,15 @@ namespace jlz::page {
 
 WebPage::WebPage(platform::Host& host) : host_(host) {}
 
-WebPage::~WebPage() {
-  // The destructor does its own releasing rather than going through Clear:
-  // the document first, then the lists in field order.
+// The destructor does its own releasing rather than going through Clear:
+// the document first, then the lists in field order.
+WebPage::~WebPage() { ReleaseAll(); }
+
+void WebPage::ReleaseAll() {
   document_.Release();
   for (ElementList* list : AllLists()) {
     for (DispatchRef& entry : *list) entry.Release();
+    list->clear();
   }
 }
 
