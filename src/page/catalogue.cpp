@@ -52,7 +52,9 @@ constexpr std::array<TagPass, 9> kTagPasses = {{
 }};
 
 // Index i of a pass, 0-based, as the floating-point number "item" is given.
-Variant PassIndex(std::int32_t i) { return Variant(static_cast<double>(i)); }
+Variant PassIndex(std::int32_t i) {
+  return Variant(static_cast<double>(i));
+}
 
 }  // namespace
 

@@ -9,6 +9,8 @@ namespace jlz::page {
 
 using namespace browser;
 
+// The entry points read as rows: name, list, member, shape.
+// clang-format off
 // --- Frames: entries are the frames' window objects, not their documents ----
 std::int32_t WebPage::FindFrame(const std::string& text) { return FindByNameOrId(Frames, text); }
 std::int32_t WebPage::LocateFrame(const std::string& text) { return FindByNameOrId(Frames, text); }
@@ -55,5 +57,7 @@ std::string WebPage::GetLinkHref(std::int32_t position) { return EntryText(Links
 std::string WebPage::GetLinkText(std::int32_t position) { return EntryText(Links, position, "outerText"); }
 void WebPage::ClickLink(std::int32_t position) { CallEntry(Links, position, "click"); }
 DispatchRef WebPage::GetLink(std::int32_t position) { return EntryRef(Links, position); }
+
+// clang-format on
 
 }  // namespace jlz::page

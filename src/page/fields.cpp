@@ -16,6 +16,8 @@ const Variant kChecked(std::int32_t{1});
 const Variant kCleared(std::int32_t{0});
 }  // namespace
 
+// The entry points read as rows: name, list, member, shape.
+// clang-format off
 // --- TextAreas --------------------------------------------------------------
 DispatchRef WebPage::GetTextArea(std::int32_t position) { return EntryRef(TextAreas, position); }
 std::int32_t WebPage::TextAreaCount() { return Count(TextAreas); }
@@ -79,5 +81,7 @@ DispatchRef WebPage::GetCheckbox(std::int32_t position) { return EntryRef(Checkb
 bool WebPage::IsCheckboxChecked(std::int32_t position) { return EntryChecked(Checkboxes, position); }
 void WebPage::CheckCheckbox(std::int32_t position) { PutEntry(Checkboxes, position, "checked", kChecked); }
 void WebPage::UncheckCheckbox(std::int32_t position) { PutEntry(Checkboxes, position, "checked", kCleared); }
+
+// clang-format on
 
 }  // namespace jlz::page

@@ -10,6 +10,8 @@ namespace jlz::page {
 
 using namespace browser;
 
+// The entry points read as rows: name, list, member, shape.
+// clang-format off
 // --- Forms ------------------------------------------------------------------
 std::int32_t WebPage::FindForm(const std::string& text) { return FindByNameOrId(Forms, text); }
 std::int32_t WebPage::FormCount() { return Count(Forms); }
@@ -51,5 +53,7 @@ std::string WebPage::GetTitle() { return GetTextProperty(document_, "title"); }
 std::string WebPage::GetCookie() { return GetTextProperty(document_, "cookie"); }
 std::string WebPage::GetDomain() { return GetTextProperty(document_, "domain"); }
 std::string WebPage::GetUrl() { return GetTextProperty(document_, "url"); }
+
+// clang-format on
 
 }  // namespace jlz::page

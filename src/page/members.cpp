@@ -17,15 +17,28 @@ namespace {
 // ListKind: the numbering of the by-kind family, which differs from the
 // order of the lists in the object. Kind 0 and kinds above 13 are unlisted.
 constexpr std::array<ElementList WebPage::*, 14> kListKinds = {
-    nullptr,               &WebPage::TextInputs, &WebPage::TextAreas, &WebPage::Buttons, &WebPage::Radios,
-    &WebPage::Checkboxes,  &WebPage::Images,     &WebPage::Links,     &WebPage::HiddenInputs,
-    &WebPage::Selects,     &WebPage::Tables,     &WebPage::Frames,    &WebPage::Divs,    &WebPage::Forms,
+    nullptr,                 // 0: unlisted
+    &WebPage::TextInputs,    // 1
+    &WebPage::TextAreas,     // 2
+    &WebPage::Buttons,       // 3
+    &WebPage::Radios,        // 4
+    &WebPage::Checkboxes,    // 5
+    &WebPage::Images,        // 6
+    &WebPage::Links,         // 7
+    &WebPage::HiddenInputs,  // 8
+    &WebPage::Selects,       // 9
+    &WebPage::Tables,        // 10
+    &WebPage::Frames,        // 11
+    &WebPage::Divs,          // 12
+    &WebPage::Forms,         // 13
 };
 
 // What an unlisted kind yields for a date-time (100-01-01 00:00:00) and a
 // variant. The date is made at the call, not at start-up, because it builds
 // on the automation epoch of another unit.
-DateTime UnlistedDate() { return MakeDateTime(100, 1, 1); }
+DateTime UnlistedDate() {
+  return MakeDateTime(100, 1, 1);
+}
 const Variant kUnlistedVariant(std::int32_t{0});
 
 // The by-kind reads: an unlisted kind gives `unlisted` without a position
@@ -78,11 +91,11 @@ void WebPage::SetMemberVariantByKind(std::int32_t kind, std::int32_t position, c
                                      const Variant& value) {
   if (const DispatchRef* e = EntryOfKind(kind, position).entry) PutProperty(*e, member, value);
 }
-void WebPage::SetMemberNumberByKind(std::int32_t kind, std::int32_t position, const std::string& member,
-                                    double value) {
+void WebPage::SetMemberNumberByKind(std::int32_t kind, std::int32_t position, const std::string& member, double value) {
   if (const DispatchRef* e = EntryOfKind(kind, position).entry) PutProperty(*e, member, Variant(value));
 }
 
+// clang-format off
 // --- On the attached document ----------------------------------------------------
 std::string WebPage::GetDocumentMemberText(const std::string& member) { return GetTextProperty(document_, member); }
 double WebPage::GetDocumentMemberNumber(const std::string& member) { return GetNumberProperty(document_, member); }
@@ -141,5 +154,7 @@ bool WebPage::SetOuterHtml(const DispatchRef& element, const std::string& value)
 bool WebPage::SetOuterText(const DispatchRef& element, const std::string& value) {
   return PutProperty(element, "outerText", Variant(value));
 }
+
+// clang-format on
 
 }  // namespace jlz::page

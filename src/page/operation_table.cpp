@@ -58,7 +58,7 @@ struct Arg<double> : ArgBase<double, ValueKind::Number, Passing::Required> {
 };
 
 template <typename E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct Arg<E> : ArgBase<E, ValueKind::Bool, Passing::Required> {
   static std::optional<E> Take(SlotCall& call, std::size_t i) {
     const auto truth = call.args[i].ToBool();
@@ -95,8 +95,7 @@ struct Arg<WindowHandle> : ArgBase<WindowHandle, ValueKind::Window, Passing::Req
 };
 
 template <>
-struct Arg<std::optional<std::int32_t>>
-    : ArgBase<std::optional<std::int32_t>, ValueKind::Int32, Passing::Optional> {
+struct Arg<std::optional<std::int32_t>> : ArgBase<std::optional<std::int32_t>, ValueKind::Int32, Passing::Optional> {
   static std::optional<std::optional<std::int32_t>> Take(SlotCall& call, std::size_t i) {
     const Variant* given = Given(call, i);
     if (given == nullptr) return std::optional<std::int32_t>();
@@ -146,23 +145,34 @@ struct Arg<ElementList&> : ArgBase<ElementList*, ValueKind::ElementList, Passing
 // --- Results ------------------------------------------------------------------
 
 template <typename R>
-constexpr ValueKind ResultKind() {
-  if constexpr (std::is_void_v<R>) return ValueKind::None;
-  else if constexpr (std::is_same_v<R, bool>) return ValueKind::Bool;
-  else if constexpr (std::is_same_v<R, std::int32_t>) return ValueKind::Int32;
-  else if constexpr (std::is_same_v<R, double>) return ValueKind::Number;
-  else if constexpr (std::is_same_v<R, std::string>) return ValueKind::Text;
-  else if constexpr (std::is_same_v<R, DateTime>) return ValueKind::DateTime;
-  else if constexpr (std::is_same_v<R, DispatchRef>) return ValueKind::Object;
-  else if constexpr (std::is_same_v<R, Variant>) return ValueKind::Variant;
-  else if constexpr (std::is_same_v<R, WindowHandle>) return ValueKind::Window;
-}
+constexpr ValueKind kResultKind = ValueKind::None;  // void
+template <>
+constexpr ValueKind kResultKind<bool> = ValueKind::Bool;
+template <>
+constexpr ValueKind kResultKind<std::int32_t> = ValueKind::Int32;
+template <>
+constexpr ValueKind kResultKind<double> = ValueKind::Number;
+template <>
+constexpr ValueKind kResultKind<std::string> = ValueKind::Text;
+template <>
+constexpr ValueKind kResultKind<DateTime> = ValueKind::DateTime;
+template <>
+constexpr ValueKind kResultKind<DispatchRef> = ValueKind::Object;
+template <>
+constexpr ValueKind kResultKind<Variant> = ValueKind::Variant;
+template <>
+constexpr ValueKind kResultKind<WindowHandle> = ValueKind::Window;
 
 template <typename R>
 Variant ToVariant(R value) {
-  if constexpr (std::is_same_v<R, Variant>) return value;
-  else if constexpr (std::is_same_v<R, WindowHandle>) return Variant(static_cast<double>(value));
-  else return Variant(std::move(value));
+  return Variant(std::move(value));
+}
+Variant ToVariant(Variant value) {
+  return value;
+}
+// A window handle as the number it is, unsigned.
+Variant ToVariant(WindowHandle window) {
+  return Variant(static_cast<double>(window));
 }
 
 // --- Binding an entry point -----------------------------------------------------
@@ -197,8 +207,7 @@ struct Binder {
 
   template <std::size_t... I>
   static SlotOutcome InvokeWith(WebPage& page, SlotCall& call, std::index_sequence<I...>) {
-    std::tuple<std::optional<typename Arg<P>::HeldType>...> held{
-        Arg<P>::Take(call, I)...};
+    std::tuple<std::optional<typename Arg<P>::HeldType>...> held{Arg<P>::Take(call, I)...};
     std::string problem;
     ((problem.empty() && !std::get<I>(held)
           ? void(problem = "argument " + std::to_string(I + 1) + " is not " + std::string(KindName(kParams[I].kind)))
@@ -209,7 +218,7 @@ struct Binder {
     if constexpr (std::is_void_v<R>) {
       (page.*Method)(Arg<P>::Pass(*std::get<I>(held))...);
     } else {
-      outcome.result = ToVariant<R>((page.*Method)(Arg<P>::Pass(*std::get<I>(held))...));
+      outcome.result = ToVariant((page.*Method)(Arg<P>::Pass(*std::get<I>(held))...));
     }
     (Arg<P>::WriteBack(call, I, *std::get<I>(held)), ...);
     return outcome;
@@ -232,7 +241,9 @@ struct BinderOf<Method, R (WebPage::*)(P...) const> {
 template <auto Method>
 constexpr Operation Bind(std::string_view name) {
   using Of = BinderOf<Method>;
-  return {name, Of::Type::kParams, ResultKind<typename Of::Result>(), &Of::Type::Invoke};
+  static_assert(std::is_void_v<typename Of::Result> || kResultKind<typename Of::Result> != ValueKind::None,
+                "an entry point's result type needs a value kind");
+  return {name, Of::Type::kParams, kResultKind<typename Of::Result>, &Of::Type::Invoke};
 }
 
 // Slots 0 and 1 are the destructor and the copy, which no member pointer names.
@@ -249,6 +260,7 @@ SlotOutcome MakeCopy(WebPage& page, SlotCall& call) {
 }
 
 // The rows, in slot order. The name is the entry point's own spelling.
+// clang-format off
 #define JLZ_SLOT(name) Bind<&WebPage::name>(#name)
 constexpr std::array<Operation, kSlotCount> kOperations = {{
     {"destructor", {}, ValueKind::None, &ReleaseLikeDestructor},
@@ -313,6 +325,7 @@ constexpr std::array<Operation, kSlotCount> kOperations = {{
     JLZ_SLOT(GetTableCellLinkHref),     JLZ_SLOT(GetTableCellLinkText),
 }};
 #undef JLZ_SLOT
+// clang-format on
 
 // The rows follow the one list of names, slot by slot.
 constexpr bool RowsFollowSlotNames() {
@@ -343,7 +356,9 @@ std::string_view KindName(ValueKind kind) {
   return "?";
 }
 
-const std::array<Operation, kSlotCount>& Operations() { return kOperations; }
+const std::array<Operation, kSlotCount>& Operations() {
+  return kOperations;
+}
 
 std::optional<std::size_t> SlotOf(std::string_view name) {
   for (std::size_t slot = 0; slot < kSlotCount; ++slot) {

@@ -25,10 +25,10 @@ inline constexpr std::size_t kSlotCount = kSlotNames.size();
 
 // What a parameter or a result of an operation is.
 enum class ValueKind {
-  None,         // no result
-  Bool,         // also the enums TimeoutMode and Visibility, from a truth value
-  Int32,        // a position, count, colour or other whole number
-  Number,       // a 64-bit floating-point number
+  None,    // no result
+  Bool,    // also the enums TimeoutMode and Visibility, from a truth value
+  Int32,   // a position, count, colour or other whole number
+  Number,  // a 64-bit floating-point number
   Text,
   DateTime,
   Object,       // a DispatchRef; an empty variant stands for an empty reference

@@ -20,7 +20,9 @@ struct Step {
   std::vector<browser::Variant> args;
 };
 
-inline Step Get(std::string_view member) { return {Step::Kind::Get, member, {}}; }
+inline Step Get(std::string_view member) {
+  return {Step::Kind::Get, member, {}};
+}
 inline Step Call(std::string_view member, std::vector<browser::Variant> args = {}) {
   return {Step::Kind::Call, member, std::move(args)};
 }
@@ -37,7 +39,9 @@ std::int32_t Truncate(double value);
 
 // The 0-based index handed to a collection's "item" for a 1-based number,
 // as a floating-point number (computed without overflow for any number).
-inline browser::Variant ItemIndex(std::int32_t number) { return browser::Variant(static_cast<double>(number) - 1.0); }
+inline browser::Variant ItemIndex(std::int32_t number) {
+  return browser::Variant(static_cast<double>(number) - 1.0);
+}
 
 // The "length" of a collection, cut toward zero.
 std::int32_t Length(const browser::DispatchRef& collection);

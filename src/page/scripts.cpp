@@ -31,7 +31,9 @@ constexpr std::array<const char*, 4> kSilencedDialogs = {
 
 }  // namespace
 
-DispatchRef WebPage::ParentWindow() { return GetObjectProperty(document_, "parentWindow"); }
+DispatchRef WebPage::ParentWindow() {
+  return GetObjectProperty(document_, "parentWindow");
+}
 
 DispatchRef WebPage::SelectionRange() {
   return path::Follow(document_, {path::Get("selection"), path::Call("createRange")});
@@ -43,8 +45,12 @@ std::string WebPage::GetSelectedContent(std::optional<std::int32_t> mode) {
   if (range.IsEmpty()) return {};
   return GetTextProperty(range, mode.value_or(0) > 0 ? "htmlText" : "Text");
 }
-std::string WebPage::GetSelectedHtml() { return GetTextProperty(SelectionRange(), "htmlText"); }
-std::string WebPage::GetSelectedText() { return GetTextProperty(SelectionRange(), "Text"); }
+std::string WebPage::GetSelectedHtml() {
+  return GetTextProperty(SelectionRange(), "htmlText");
+}
+std::string WebPage::GetSelectedText() {
+  return GetTextProperty(SelectionRange(), "Text");
+}
 void WebPage::PasteHtmlAtSelection(const std::string& html) {
   CallMethod(SelectionRange(), "pasteHTML", {Variant(html)});
 }
@@ -105,10 +111,14 @@ DispatchRef WebPage::ShowPopup(std::int32_t x, std::int32_t y, std::int32_t widt
   CallMethod(popup, "show", place);
   return popup;
 }
-void WebPage::HidePopup(const DispatchRef& popup) { CallMethod(popup, "hide"); }
+void WebPage::HidePopup(const DispatchRef& popup) {
+  CallMethod(popup, "hide");
+}
 
 // --- Element actions -----------------------------------------------------------
-void WebPage::FocusElement(const DispatchRef& element) { CallMethod(element, "focus"); }
+void WebPage::FocusElement(const DispatchRef& element) {
+  CallMethod(element, "focus");
+}
 bool WebPage::SetElementVisible(const DispatchRef& element, Visibility visibility) {
   const bool visible = visibility == Visibility::Visible;
   // An input is shown or hidden by its type, whatever type it had.

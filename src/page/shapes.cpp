@@ -36,7 +36,9 @@ std::int32_t Truncate(double value) {
   return static_cast<std::int32_t>(whole);
 }
 
-std::int32_t Length(const DispatchRef& collection) { return Truncate(GetNumberProperty(collection, "length")); }
+std::int32_t Length(const DispatchRef& collection) {
+  return Truncate(GetNumberProperty(collection, "length"));
+}
 
 std::string LowerAscii(std::string_view text) {
   std::string lower(text);
@@ -53,7 +55,9 @@ const DispatchRef* WebPage::Entry(const ElementList& list, std::int32_t position
   return &list[static_cast<std::size_t>(position) - 1];
 }
 
-std::int32_t WebPage::Count(const ElementList& list) { return static_cast<std::int32_t>(list.size()); }
+std::int32_t WebPage::Count(const ElementList& list) {
+  return static_cast<std::int32_t>(list.size());
+}
 
 DispatchRef WebPage::EntryRef(const ElementList& list, std::int32_t position) {
   const DispatchRef* entry = Entry(list, position);
@@ -92,8 +96,7 @@ void WebPage::CallEntry(const ElementList& list, std::int32_t position, std::str
   if (const DispatchRef* entry = Entry(list, position)) CallMethod(*entry, method);
 }
 
-void WebPage::PutEntry(const ElementList& list, std::int32_t position, std::string_view member,
-                       const Variant& value) {
+void WebPage::PutEntry(const ElementList& list, std::int32_t position, std::string_view member, const Variant& value) {
   if (const DispatchRef* entry = Entry(list, position)) PutProperty(*entry, member, value);
 }
 

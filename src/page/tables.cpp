@@ -11,6 +11,8 @@ namespace jlz::page {
 
 using namespace browser;
 
+// The entry points read as rows: name, list, member, shape.
+// clang-format off
 std::int32_t WebPage::TableCount() { return Count(Tables); }
 std::string WebPage::GetTableOuterText(std::int32_t position) { return EntryText(Tables, position, "outerText"); }
 std::string WebPage::GetTableOuterHtml(std::int32_t position) { return EntryText(Tables, position, "outerHTML"); }
@@ -20,6 +22,7 @@ std::string WebPage::GetTableName(std::int32_t position) { return EntryText(Tabl
 std::string WebPage::GetTableId(std::int32_t position) { return EntryText(Tables, position, "id"); }
 std::int32_t WebPage::GetTableRowCount(std::int32_t position) { return EntryLength(Tables, position, "rows"); }
 DispatchRef WebPage::GetTable(std::int32_t position) { return EntryRef(Tables, position); }
+// clang-format on
 
 std::string WebPage::GetTableRowShape(std::int32_t position) {
   const DispatchRef* table = Entry(Tables, position);

@@ -6,7 +6,9 @@ WebPage::WebPage(platform::Host& host) : host_(host) {}
 
 // The destructor does its own releasing rather than going through Clear:
 // the document first, then the lists in field order.
-WebPage::~WebPage() { ReleaseAll(); }
+WebPage::~WebPage() {
+  ReleaseAll();
+}
 
 void WebPage::ReleaseAll() {
   document_.Release();
@@ -53,8 +55,8 @@ bool WebPage::CheckPosition(const ElementList& list, std::int32_t position) {
 }
 
 std::vector<ElementList*> WebPage::AllLists() {
-  return {&Divs, &Buttons, &Tables, &Radios, &Checkboxes, &TextInputs, &Selects,
-          &Links, &HiddenInputs, &Images, &TextAreas, &Frames, &Forms};
+  return {&Divs,  &Buttons,      &Tables, &Radios,    &Checkboxes, &TextInputs, &Selects,
+          &Links, &HiddenInputs, &Images, &TextAreas, &Frames,     &Forms};
 }
 
 }  // namespace jlz::page

@@ -316,8 +316,8 @@ class WebPage {
 
   // The lists, in field order. Read access for operations and tests; only the
   // catalogue appends to them.
-  ElementList Divs, Buttons, Tables, Radios, Checkboxes, TextInputs, Selects, Links, HiddenInputs, Images,
-      TextAreas, Frames, Forms;
+  ElementList Divs, Buttons, Tables, Radios, Checkboxes, TextInputs, Selects, Links, HiddenInputs, Images, TextAreas,
+      Frames, Forms;
 
  private:
   friend struct SlotAccess;  // the slot table: slot 0 and the refusal of one call

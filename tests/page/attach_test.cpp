@@ -39,7 +39,7 @@ TEST_F(AttachTest, TwoBrowsersUnderOneWindowYieldTheFirstDepthFirst) {
   const WindowHandle top = host.AddLooseWindow(0, "Frame");
   const WindowHandle holder = host.AddLooseWindow(top, "Shell Embedding");
   const WindowHandle view = host.AddLooseWindow(holder, "Shell DocObject View");
-  const WindowHandle deep = Browser(view, "deep");  // first child's subtree, two levels down
+  const WindowHandle deep = Browser(view, "deep");       // first child's subtree, two levels down
   const WindowHandle shallow = Browser(top, "shallow");  // second child, one level down
   EXPECT_EQ(page.FindBrowserWindow(top), deep);
   EXPECT_TRUE(page.AttachToWindow(top));
@@ -158,9 +158,9 @@ TEST_F(AttachTest, WaitForDocumentCountsPolls) {
     int polls;
   };
   const Case cases[] = {
-      {25, TimeoutMode::Apply, "loading", 3},  {0, TimeoutMode::Apply, "loading", 1},
-      {30, TimeoutMode::Apply, "loading", 3},  {31, TimeoutMode::Apply, "loading", 4},
-      {-5, TimeoutMode::Apply, "loading", 1},  {0, TimeoutMode::Ignore, "complete", 1},
+      {25, TimeoutMode::Apply, "loading", 3},   {0, TimeoutMode::Apply, "loading", 1},
+      {30, TimeoutMode::Apply, "loading", 3},   {31, TimeoutMode::Apply, "loading", 4},
+      {-5, TimeoutMode::Apply, "loading", 1},   {0, TimeoutMode::Ignore, "complete", 1},
       {500, TimeoutMode::Apply, "complete", 1}, {40, TimeoutMode::Apply, "Complete", 4},
   };
   for (const Case& c : cases) {
@@ -235,12 +235,9 @@ TEST_F(AttachTest, ColorToHexWritesRedGreenBlue) {
     std::int32_t colour;
     const char* text;
   };
-  const Case cases[] = {{0, "000000"},
-                        {255, "FF0000"},
-                        {0x00C0C0C0, "C0C0C0"},
-                        {0x00FF0000, "0000FF"},
-                        {0x0012AB0F, "0FAB12"},
-                        {static_cast<std::int32_t>(0xAB123456u), "563412"},
+  const Case cases[] = {{0, "000000"},          {255, "FF0000"},
+                        {0x00C0C0C0, "C0C0C0"}, {0x00FF0000, "0000FF"},
+                        {0x0012AB0F, "0FAB12"}, {static_cast<std::int32_t>(0xAB123456u), "563412"},
                         {-1, "FFFFFF"}};
   for (const Case& c : cases) EXPECT_EQ(page.ColorToHex(c.colour), c.text) << c.colour;
 }

@@ -95,8 +95,8 @@ TEST_F(CatalogueTest, TheTypeIsReadAfreshForEveryComparison) {
     const char* type;
     int reads;
   };
-  const Case cases[] = {{"button", 1}, {"submit", 2},   {"reset", 3}, {"radio", 4},  {"checkbox", 5}, {"text", 6},
-                        {"password", 7}, {"file", 8}, {"hidden", 9}, {"image", 10}, {"color", 10}, {"", 10}};
+  const Case cases[] = {{"button", 1},   {"submit", 2}, {"reset", 3},  {"radio", 4},  {"checkbox", 5}, {"text", 6},
+                        {"password", 7}, {"file", 8},   {"hidden", 9}, {"image", 10}, {"color", 10},   {"", 10}};
   for (const Case& c : cases) {
     ObjectPool local;
     sim::SimHost local_host;
@@ -158,10 +158,11 @@ TEST_F(CatalogueTest, ASecondCatalogueWithoutClearDoublesEveryList) {
 TEST_F(CatalogueTest, TagPassesAppendWhatCouldNotBeFetchedAsEmptyReferences) {
   // A collection that claims two divs but cannot hand them out.
   ScriptedObject& broken = pool.Make("broken").Set("length", Variant(std::int32_t{2}));
-  ScriptedObject& all = pool.Make("all").SetMethod("tags", [&](std::span<const Variant> args) -> std::optional<Variant> {
-    if (args[0].ToText() == "div") return Variant(Ref(broken));
-    return std::nullopt;
-  });
+  ScriptedObject& all =
+      pool.Make("all").SetMethod("tags", [&](std::span<const Variant> args) -> std::optional<Variant> {
+        if (args[0].ToText() == "div") return Variant(Ref(broken));
+        return std::nullopt;
+      });
   ScriptedObject& body = pool.Make("body").SetObject("all", &all);
   ScriptedObject& doc = pool.Make("doc").SetObject("body", &body);
   page.AttachToDocument(Ref(doc));
@@ -172,9 +173,9 @@ TEST_F(CatalogueTest, TagPassesAppendWhatCouldNotBeFetchedAsEmptyReferences) {
 TEST_F(CatalogueTest, APageWithNothingListedLeavesEveryListEmpty) {
   ScriptedObject& doc = PageBuilder(pool).Build();
   page.AttachToDocument(Ref(doc));
-  for (const ElementList* list : {&page.Divs, &page.Buttons, &page.Tables, &page.Radios, &page.Checkboxes,
-                                  &page.TextInputs, &page.Selects, &page.Links, &page.HiddenInputs, &page.Images,
-                                  &page.TextAreas, &page.Frames, &page.Forms}) {
+  for (const ElementList* list :
+       {&page.Divs, &page.Buttons, &page.Tables, &page.Radios, &page.Checkboxes, &page.TextInputs, &page.Selects,
+        &page.Links, &page.HiddenInputs, &page.Images, &page.TextAreas, &page.Frames, &page.Forms}) {
     EXPECT_TRUE(list->empty());
   }
   EXPECT_EQ(page.Document().Get(), &doc);

@@ -25,10 +25,17 @@ TEST_F(FieldsTest, CheckedMeansAutomationTrueWithinATenMillionth) {
     bool want;
   };
   const Case cases[] = {
-      {Variant(true), true},           {Variant(false), false},           {Variant(std::int32_t{-1}), true},
-      {Variant(-1.00000009), true},    {Variant(-0.99999991), true},      {Variant(-1.0000002), false},
-      {Variant(std::int32_t{1}), false}, {Variant(std::int32_t{0}), false}, {Variant("-1"), true},
-      {Variant("yes"), false},         {std::nullopt, false},
+      {Variant(true), true},
+      {Variant(false), false},
+      {Variant(std::int32_t{-1}), true},
+      {Variant(-1.00000009), true},
+      {Variant(-0.99999991), true},
+      {Variant(-1.0000002), false},
+      {Variant(std::int32_t{1}), false},
+      {Variant(std::int32_t{0}), false},
+      {Variant("-1"), true},
+      {Variant("yes"), false},
+      {std::nullopt, false},
   };
   for (const Case& c : cases) {
     ScriptedObject& radio = Add(page.Radios, "radio");
@@ -102,9 +109,14 @@ TEST_F(FieldsTest, FrameSizesAreCutTowardZero) {
     std::optional<Variant> size;
     std::int32_t want;
   };
-  const Case cases[] = {{Variant(120.9), 120},  {Variant(-3.7), -3},           {Variant("45"), 45},
-                        {Variant("4a"), 0},    {Variant(std::int32_t{300}), 300}, {Variant(true), -1},
-                        {Variant(1e12), INT32_MAX}, {std::nullopt, 0}};
+  const Case cases[] = {{Variant(120.9), 120},
+                        {Variant(-3.7), -3},
+                        {Variant("45"), 45},
+                        {Variant("4a"), 0},
+                        {Variant(std::int32_t{300}), 300},
+                        {Variant(true), -1},
+                        {Variant(1e12), INT32_MAX},
+                        {std::nullopt, 0}};
   for (const Case& c : cases) {
     ScriptedObject& frame = Add(page.Frames, "frame");
     if (c.size) frame.Set("height", *c.size).Set("width", *c.size);
@@ -132,7 +144,8 @@ class DocumentReadsTest : public PageTest {
     ScriptedObject& body = pool.Make("body").Set("outerHTML", Variant("<body>y</body>")).Set("outerText", Variant("y"));
     body.SetObject("all", &pool.MakeCollection("bodyAll", {}));
     doc.SetObject("all", &pool.MakeCollection("all", {&html})).SetObject("body", &body);
-    for (const char* member : {"title", "cookie", "domain", "url"}) doc.Set(member, Variant(std::string("the ") + member));
+    for (const char* member : {"title", "cookie", "domain", "url"})
+      doc.Set(member, Variant(std::string("the ") + member));
     page.AttachToDocument(Ref(doc));
     pool.Log().Reset();
   }
@@ -140,9 +153,10 @@ class DocumentReadsTest : public PageTest {
 };
 
 TEST_F(DocumentReadsTest, PlainReadsReadOneMemberOfTheDocument) {
-  const std::pair<std::function<std::string()>, const char*> reads[] = {
-      {[&] { return page.GetTitle(); }, "title"},   {[&] { return page.GetCookie(); }, "cookie"},
-      {[&] { return page.GetDomain(); }, "domain"}, {[&] { return page.GetUrl(); }, "url"}};
+  const std::pair<std::function<std::string()>, const char*> reads[] = {{[&] { return page.GetTitle(); }, "title"},
+                                                                        {[&] { return page.GetCookie(); }, "cookie"},
+                                                                        {[&] { return page.GetDomain(); }, "domain"},
+                                                                        {[&] { return page.GetUrl(); }, "url"}};
   for (const auto& [read, member] : reads) {
     pool.Log().Reset();
     EXPECT_EQ(read(), std::string("the ") + member);

@@ -20,10 +20,18 @@ struct ListStem {
   ElementList WebPage::*list;
 };
 constexpr ListStem kStems[] = {
-    {"TextInput", &WebPage::TextInputs}, {"TextArea", &WebPage::TextAreas}, {"HiddenInput", &WebPage::HiddenInputs},
-    {"Select", &WebPage::Selects},       {"Radio", &WebPage::Radios},       {"Checkbox", &WebPage::Checkboxes},
-    {"Button", &WebPage::Buttons},       {"Image", &WebPage::Images},       {"Link", &WebPage::Links},
-    {"Div", &WebPage::Divs},             {"Frame", &WebPage::Frames},       {"Table", &WebPage::Tables},
+    {"TextInput", &WebPage::TextInputs},
+    {"TextArea", &WebPage::TextAreas},
+    {"HiddenInput", &WebPage::HiddenInputs},
+    {"Select", &WebPage::Selects},
+    {"Radio", &WebPage::Radios},
+    {"Checkbox", &WebPage::Checkboxes},
+    {"Button", &WebPage::Buttons},
+    {"Image", &WebPage::Images},
+    {"Link", &WebPage::Links},
+    {"Div", &WebPage::Divs},
+    {"Frame", &WebPage::Frames},
+    {"Table", &WebPage::Tables},
     {"Form", &WebPage::Forms},
 };
 
@@ -48,11 +56,11 @@ bool IsPositional(const Operation& op) {
 class ListOperationsTest : public PageTest {
  protected:
   void SetUp() override {
-    const char* names[] = {"Divs",    "Buttons", "Tables",       "Radios", "Checkboxes", "TextInputs", "Selects",
-                           "Links",   "HiddenInputs", "Images", "TextAreas", "Frames",  "Forms"};
-    ElementList* lists[] = {&page.Divs,    &page.Buttons,      &page.Tables, &page.Radios,    &page.Checkboxes,
-                            &page.TextInputs, &page.Selects,   &page.Links,  &page.HiddenInputs, &page.Images,
-                            &page.TextAreas, &page.Frames,     &page.Forms};
+    const char* names[] = {"Divs",  "Buttons",      "Tables", "Radios",    "Checkboxes", "TextInputs", "Selects",
+                           "Links", "HiddenInputs", "Images", "TextAreas", "Frames",     "Forms"};
+    ElementList* lists[] = {&page.Divs,       &page.Buttons, &page.Tables, &page.Radios,       &page.Checkboxes,
+                            &page.TextInputs, &page.Selects, &page.Links,  &page.HiddenInputs, &page.Images,
+                            &page.TextAreas,  &page.Frames,  &page.Forms};
     for (int k = 0; k < 13; ++k) {
       for (int i = 1; i <= k + 1; ++i) {
         const std::string label = std::string(names[k]) + std::to_string(i);
@@ -124,19 +132,45 @@ TEST_F(ListOperationsTest, EveryPositionalOperationChecksItsOwnListFirst) {
 
 TEST_F(ListOperationsTest, TextReadsReadTheirMember) {
   const std::pair<const char*, const char*> reads[] = {
-      {"GetFrameName", "name"},          {"GetFrameId", "id"},             {"GetDivOuterText", "outerText"},
-      {"GetDivName", "name"},            {"GetDivId", "id"},               {"GetDivOuterHtml", "outerHTML"},
-      {"GetHiddenInputName", "name"},    {"GetHiddenInputId", "id"},       {"GetHiddenInputValue", "value"},
-      {"GetTableOuterText", "outerText"}, {"GetTableOuterHtml", "outerHTML"}, {"GetTableName", "name"},
-      {"GetTableId", "id"},              {"GetButtonName", "name"},        {"GetButtonId", "id"},
-      {"GetButtonValue", "value"},       {"GetButtonType", "type"},        {"GetImageName", "name"},
-      {"GetImageId", "id"},              {"GetImageHref", "href"},         {"GetImageSrc", "src"},
-      {"GetRadioName", "name"},          {"GetRadioValue", "value"},       {"GetRadioId", "id"},
-      {"GetCheckboxName", "name"},       {"GetCheckboxId", "id"},          {"GetCheckboxValue", "value"},
-      {"GetSelectName", "name"},         {"GetSelectId", "id"},            {"GetFormName", "name"},
-      {"GetFormId", "id"},               {"GetTextInputType", "type"},     {"GetTextInputName", "name"},
-      {"GetTextInputValue", "value"},    {"GetTextInputId", "id"},         {"GetTextAreaName", "name"},
-      {"GetTextAreaValue", "value"},     {"GetTextAreaId", "id"},          {"GetLinkHref", "href"},
+      {"GetFrameName", "name"},
+      {"GetFrameId", "id"},
+      {"GetDivOuterText", "outerText"},
+      {"GetDivName", "name"},
+      {"GetDivId", "id"},
+      {"GetDivOuterHtml", "outerHTML"},
+      {"GetHiddenInputName", "name"},
+      {"GetHiddenInputId", "id"},
+      {"GetHiddenInputValue", "value"},
+      {"GetTableOuterText", "outerText"},
+      {"GetTableOuterHtml", "outerHTML"},
+      {"GetTableName", "name"},
+      {"GetTableId", "id"},
+      {"GetButtonName", "name"},
+      {"GetButtonId", "id"},
+      {"GetButtonValue", "value"},
+      {"GetButtonType", "type"},
+      {"GetImageName", "name"},
+      {"GetImageId", "id"},
+      {"GetImageHref", "href"},
+      {"GetImageSrc", "src"},
+      {"GetRadioName", "name"},
+      {"GetRadioValue", "value"},
+      {"GetRadioId", "id"},
+      {"GetCheckboxName", "name"},
+      {"GetCheckboxId", "id"},
+      {"GetCheckboxValue", "value"},
+      {"GetSelectName", "name"},
+      {"GetSelectId", "id"},
+      {"GetFormName", "name"},
+      {"GetFormId", "id"},
+      {"GetTextInputType", "type"},
+      {"GetTextInputName", "name"},
+      {"GetTextInputValue", "value"},
+      {"GetTextInputId", "id"},
+      {"GetTextAreaName", "name"},
+      {"GetTextAreaValue", "value"},
+      {"GetTextAreaId", "id"},
+      {"GetLinkHref", "href"},
       {"GetLinkText", "outerText"},
   };
   for (const auto& [name, member] : reads) {
@@ -249,7 +283,9 @@ TEST_F(FindTest, NameBeforeIdAndTheLowerPositionWins) {
   const Case cases[] = {
       {"main", 1, {"form1.get name", "form1.get id"}},  // the id of form 1 beats the name of form 2
       {"login", 1, {"form1.get name"}},
-      {"Login", 3, {"form1.get name", "form1.get id", "form2.get name", "form2.get id", "form3.get name", "form3.get id"}},
+      {"Login",
+       3,
+       {"form1.get name", "form1.get id", "form2.get name", "form2.get id", "form3.get name", "form3.get id"}},
       {"LOGIN", 0, {}},
       {"", 3, {"form1.get name", "form1.get id", "form2.get name", "form2.get id", "form3.get name"}},
       {"x", 2, {"form1.get name", "form1.get id", "form2.get name", "form2.get id"}},
@@ -259,8 +295,10 @@ TEST_F(FindTest, NameBeforeIdAndTheLowerPositionWins) {
     SCOPED_TRACE(c.text);
     pool.Log().Reset();
     EXPECT_EQ(page.FindForm(c.text), c.position);
-    if (c.position != 0) EXPECT_EQ(pool.Log().Lines(), c.calls);
-    else EXPECT_EQ(pool.Log().Calls().size(), 8u);  // every name and id, once
+    if (c.position != 0)
+      EXPECT_EQ(pool.Log().Lines(), c.calls);
+    else
+      EXPECT_EQ(pool.Log().Calls().size(), 8u);  // every name and id, once
   }
 }
 

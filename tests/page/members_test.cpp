@@ -22,9 +22,9 @@ class MembersTest : public PageTest {
 
 TEST_F(MembersTest, KindsNumberTheListsInTheirOwnOrder) {
   const std::pair<std::int32_t, ElementList WebPage::*> kinds[] = {
-      {1, &WebPage::TextInputs}, {2, &WebPage::TextAreas},     {3, &WebPage::Buttons}, {4, &WebPage::Radios},
-      {5, &WebPage::Checkboxes}, {6, &WebPage::Images},        {7, &WebPage::Links},   {8, &WebPage::HiddenInputs},
-      {9, &WebPage::Selects},    {10, &WebPage::Tables},       {11, &WebPage::Frames}, {12, &WebPage::Divs},
+      {1, &WebPage::TextInputs}, {2, &WebPage::TextAreas}, {3, &WebPage::Buttons}, {4, &WebPage::Radios},
+      {5, &WebPage::Checkboxes}, {6, &WebPage::Images},    {7, &WebPage::Links},   {8, &WebPage::HiddenInputs},
+      {9, &WebPage::Selects},    {10, &WebPage::Tables},   {11, &WebPage::Frames}, {12, &WebPage::Divs},
       {13, &WebPage::Forms},
   };
   for (const auto& [kind, list] : kinds) Add(page.*list, "kind" + std::to_string(kind));
@@ -66,7 +66,8 @@ TEST_F(MembersTest, AnUnlistedKindYieldsItsDefaultWithoutATestOrACall) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.operation) + " kind " + std::to_string(kind));
       SlotCall call{.args = {Variant(kind), Variant(std::int32_t{0}), Variant("name")}};
-      if (std::string_view(c.operation).starts_with("Set")) call.args.push_back(Variant("1"));  // text, a variant and a number alike
+      if (std::string_view(c.operation).starts_with("Set"))
+        call.args.push_back(Variant("1"));  // text, a variant and a number alike
       const SlotOutcome out = InvokeByName(page, c.operation, call);
       EXPECT_EQ(out.status, CallStatus::Done);  // position 0 is not even tested
       EXPECT_EQ(out.result.Type(), c.want.Type());
@@ -101,10 +102,9 @@ TEST_F(MembersTest, ByKindWritesPassTheirValueAndReportNothing) {
   page.SetMemberTextByKind(8, 2, "value", "never");
   std::vector<std::pair<std::string, Variant>> puts;
   for (const auto& call : pool.Log().Calls()) puts.emplace_back(call.member, call.args.at(0));
-  EXPECT_EQ(puts, (std::vector<std::pair<std::string, Variant>>{{"value", Variant("abc")},
-                                                                  {"size", Variant(3.0)},
-                                                                  {"flag", Variant(true)},
-                                                                  {"locked", Variant("x")}}));
+  EXPECT_EQ(puts,
+            (std::vector<std::pair<std::string, Variant>>{
+                {"value", Variant("abc")}, {"size", Variant(3.0)}, {"flag", Variant(true)}, {"locked", Variant("x")}}));
 }
 
 TEST_F(MembersTest, DocumentMembersAreReadAndWrittenOnTheAttachedDocument) {

@@ -83,7 +83,9 @@ inline std::vector<std::string> CallsOn(ObjectPool& pool, const std::string& obj
   std::vector<std::string> lines;
   for (const RecordedCall& call : pool.Log().Calls()) {
     if (call.object != object) continue;
-    const char* kind = call.kind == RecordedCall::Kind::Get ? "get " : call.kind == RecordedCall::Kind::Put ? "put " : "call ";
+    const char* kind = call.kind == RecordedCall::Kind::Get   ? "get "
+                       : call.kind == RecordedCall::Kind::Put ? "put "
+                                                              : "call ";
     lines.push_back(kind + call.member);
   }
   return lines;

@@ -42,13 +42,16 @@ TEST_F(ScriptsTest, SelectedContentReadsHtmlForAModeAboveZero) {
     const char* member;
     const char* text;
   };
-  const Case cases[] = {{1, "htmlText", "<b>sel</b>"}, {7, "htmlText", "<b>sel</b>"}, {0, "Text", "sel"},
-                        {-1, "Text", "sel"},            {std::nullopt, "Text", "sel"}};
+  const Case cases[] = {{1, "htmlText", "<b>sel</b>"},
+                        {7, "htmlText", "<b>sel</b>"},
+                        {0, "Text", "sel"},
+                        {-1, "Text", "sel"},
+                        {std::nullopt, "Text", "sel"}};
   for (const Case& c : cases) {
     pool.Log().Reset();
     EXPECT_EQ(page.GetSelectedContent(c.mode), c.text);
-    EXPECT_EQ(pool.Log().Lines(), (Strings{"doc.get selection", "selection.call createRange",
-                                           std::string("range.get ") + c.member}));
+    EXPECT_EQ(pool.Log().Lines(),
+              (Strings{"doc.get selection", "selection.call createRange", std::string("range.get ") + c.member}));
   }
   EXPECT_EQ(selection.RefCount(), 0);
   EXPECT_EQ(range.RefCount(), 0);
@@ -186,8 +189,8 @@ TEST_F(PopupTest, OmittedArgumentsGiveWhiteOnASilverBorder) {
   DispatchRef shown = page.ShowPopup(5, 6, 100, 50, "<p>hi</p>");
   EXPECT_EQ(shown.Get(), &popup);
   EXPECT_EQ(Puts(), (std::vector<std::pair<std::string, Variant>>{{"style.backgroundColor", Variant("FFFFFF")},
-                                                                    {"style.border", Variant("solid C0C0C0 1px")},
-                                                                    {"popupBody.innerHTML", Variant("<p>hi</p>")}}));
+                                                                  {"style.border", Variant("solid C0C0C0 1px")},
+                                                                  {"popupBody.innerHTML", Variant("<p>hi</p>")}}));
   const std::vector<Variant> place = {Variant(std::int32_t{5}), Variant(std::int32_t{6}), Variant(std::int32_t{100}),
                                       Variant(std::int32_t{50})};
   EXPECT_EQ(ArgsOf("popup", "show"), std::vector<std::vector<Variant>>{place});

@@ -25,9 +25,20 @@ TEST(SlotTable, HoldsEveryOperationOnceInSlotOrder) {
     EXPECT_NE(op.invoke, nullptr);
   }
   // Slots 0 to 13 as the page object's own table gives them.
-  const Strings first = {"destructor", "copy", "AttachToWindow", "AttachToDocument", "GetDocumentFromWindow",
-                         "ColorToHex", "FindBrowserWindow", "FindAllBrowserWindows", "CatalogueElements",
-                         "WaitForDocument", "Clear", "FireEvent", "WriteHtml", "Navigate"};
+  const Strings first = {"destructor",
+                         "copy",
+                         "AttachToWindow",
+                         "AttachToDocument",
+                         "GetDocumentFromWindow",
+                         "ColorToHex",
+                         "FindBrowserWindow",
+                         "FindAllBrowserWindows",
+                         "CatalogueElements",
+                         "WaitForDocument",
+                         "Clear",
+                         "FireEvent",
+                         "WriteHtml",
+                         "Navigate"};
   for (std::size_t slot = 0; slot < first.size(); ++slot) EXPECT_EQ(Operations()[slot].name, first[slot]);
   EXPECT_EQ(Operations()[111].name, "SetTextInputValue");
   EXPECT_EQ(Operations()[122].name, "GetTitle");
@@ -39,12 +50,18 @@ class SlotsTest : public PageTest {};
 
 TEST_F(SlotsTest, EachListsCountSitsInItsSlotAndTouchesNothing) {
   const std::tuple<std::size_t, const char*, ElementList WebPage::*> counts[] = {
-      {16, "FrameCount", &WebPage::Frames},        {22, "DivCount", &WebPage::Divs},
-      {30, "HiddenInputCount", &WebPage::HiddenInputs}, {36, "TableCount", &WebPage::Tables},
-      {50, "ButtonCount", &WebPage::Buttons},      {55, "ImageCount", &WebPage::Images},
-      {66, "RadioCount", &WebPage::Radios},        {81, "CheckboxCount", &WebPage::Checkboxes},
-      {89, "SelectCount", &WebPage::Selects},      {97, "FormCount", &WebPage::Forms},
-      {105, "TextInputCount", &WebPage::TextInputs}, {112, "TextAreaCount", &WebPage::TextAreas},
+      {16, "FrameCount", &WebPage::Frames},
+      {22, "DivCount", &WebPage::Divs},
+      {30, "HiddenInputCount", &WebPage::HiddenInputs},
+      {36, "TableCount", &WebPage::Tables},
+      {50, "ButtonCount", &WebPage::Buttons},
+      {55, "ImageCount", &WebPage::Images},
+      {66, "RadioCount", &WebPage::Radios},
+      {81, "CheckboxCount", &WebPage::Checkboxes},
+      {89, "SelectCount", &WebPage::Selects},
+      {97, "FormCount", &WebPage::Forms},
+      {105, "TextInputCount", &WebPage::TextInputs},
+      {112, "TextAreaCount", &WebPage::TextAreas},
       {131, "LinkCount", &WebPage::Links},
   };
   std::int32_t size = 0;
@@ -132,7 +149,9 @@ TEST_F(SlotsTest, BadCallsHaveAClearOutcomeAndRunNothing) {
       {"SetTextInputValue", {Variant(std::int32_t{1}), Variant("x"), Variant("y")}, CallStatus::BadArguments},
       {"SetTextInputValue", {Variant("first"), Variant("x")}, CallStatus::BadArguments},
       {"SetTextInputValue", {Variant(1e12), Variant("x")}, CallStatus::BadArguments},
-      {"SetTextInputValue", {Variant(std::int32_t{1}), Variant(ObjectPool::Ref(pool.Make("o")))}, CallStatus::BadArguments},
+      {"SetTextInputValue",
+       {Variant(std::int32_t{1}), Variant(ObjectPool::Ref(pool.Make("o")))},
+       CallStatus::BadArguments},
       {"GetInnerText", {Variant("not an object")}, CallStatus::BadArguments},
       {"FindBrowserWindow", {Variant(1.5)}, CallStatus::BadArguments},
       {"FindBrowserWindow", {Variant(-1.0)}, CallStatus::Done},  // the same 32 bits as 0xFFFFFFFF

@@ -23,7 +23,8 @@ class TablesTest : public PageTest {
       std::vector<ScriptedObject*> cells;
       for (int c = 0; c < shape[r]; ++c) {
         ScriptedObject& cell = pool.MakeElement(label + ".c" + std::to_string(all_cells.size() + 1), "td");
-        cell.Set("outerText", Variant(cell.Label() + " text")).Set("outerHTML", Variant("<td>" + cell.Label() + "</td>"));
+        cell.Set("outerText", Variant(cell.Label() + " text"))
+            .Set("outerHTML", Variant("<td>" + cell.Label() + "</td>"));
         cells.push_back(&cell);
         all_cells.push_back(&cell);
         cells_[cell.Label()] = &cell;
@@ -63,9 +64,9 @@ TEST_F(TablesTest, RowShapeReadsTheRowCountOnceAndGivesEverythingBack) {
   ScriptedObject& table = Table("t", {2, 1});
   pool.Log().Reset();
   page.GetTableRowShape(1);
-  EXPECT_EQ(pool.Log().Lines(), (Strings{"t.get rows", "t.rows.get length", "t.rows.call item", "t.row1.get cells",
-                                         "t.row1.cells.get length", "t.rows.call item", "t.row2.get cells",
-                                         "t.row2.cells.get length"}));
+  EXPECT_EQ(pool.Log().Lines(),
+            (Strings{"t.get rows", "t.rows.get length", "t.rows.call item", "t.row1.get cells",
+                     "t.row1.cells.get length", "t.rows.call item", "t.row2.get cells", "t.row2.cells.get length"}));
   std::vector<Variant> indices;
   for (const auto& call : pool.Log().Calls()) {
     if (call.member == "item") indices.push_back(call.args.at(0));
@@ -111,7 +112,8 @@ class TableLinksTest : public TablesTest {
   void SetUp() override {
     Table("t", {2});
     ScriptedObject& doc = pool.Make("doc");
-    ScriptedObject& link = pool.MakeElement("a1", "a").Set("href", Variant("http://h/1")).Set("outerText", Variant("one"));
+    ScriptedObject& link =
+        pool.MakeElement("a1", "a").Set("href", Variant("http://h/1")).Set("outerText", Variant("one"));
     ScriptedObject& other = pool.MakeElement("a2", "a");
     ScriptedObject& text = pool.MakeElement("span", "span");
     for (ScriptedObject* element : {&link, &other, &text}) element->SetObject("document", &doc);
