@@ -57,6 +57,14 @@ TEST_F(AttachTest, AWindowWithoutABrowserYieldsNothing) {
   for (int buffer : host.ClassNameBuffers()) EXPECT_EQ(buffer, 255);
 }
 
+TEST_F(AttachTest, AttachingTwiceGivesTheSameCountsAsOnce) {
+  const WindowHandle browser = Browser(host.AddLooseWindow(0, "Frame"), "b");
+  ASSERT_TRUE(page.AttachToWindow(browser));
+  ASSERT_TRUE(page.AttachToWindow(browser));
+  EXPECT_EQ(Labels(page.TextInputs), Strings{"bInput"});
+  EXPECT_EQ(static_cast<ScriptedObject*>(page.TextInputs[0].Get())->RefCount(), 1);
+}
+
 TEST_F(AttachTest, AFailedAttachLeavesTheObjectAsItWas) {
   const WindowHandle top = host.AddLooseWindow(0, "Frame");
   const WindowHandle good = Browser(top, "good");
