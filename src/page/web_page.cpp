@@ -4,12 +4,17 @@ namespace jlz::page {
 
 WebPage::WebPage(platform::Host& host) : host_(host) {}
 
+// The destructor does its own releasing rather than going through Clear:
+// the document first, then the lists in field order.
 WebPage::~WebPage() {
-  // The destructor does its own releasing rather than going through Clear:
-  // the document first, then the lists in field order.
+  ReleaseAll();
+}
+
+void WebPage::ReleaseAll() {
   document_.Release();
   for (ElementList* list : AllLists()) {
     for (DispatchRef& entry : *list) entry.Release();
+    list->clear();
   }
 }
 
@@ -50,8 +55,8 @@ bool WebPage::CheckPosition(const ElementList& list, std::int32_t position) {
 }
 
 std::vector<ElementList*> WebPage::AllLists() {
-  return {&Divs, &Buttons, &Tables, &Radios, &Checkboxes, &TextInputs, &Selects,
-          &Links, &HiddenInputs, &Images, &TextAreas, &Frames, &Forms};
+  return {&Divs,  &Buttons,      &Tables, &Radios,    &Checkboxes, &TextInputs, &Selects,
+          &Links, &HiddenInputs, &Images, &TextAreas, &Frames,     &Forms};
 }
 
 }  // namespace jlz::page

@@ -55,6 +55,11 @@ ScriptedObject& ScriptedObject::SetReadOnly(const std::string& member) {
   return *this;
 }
 
+ScriptedObject& ScriptedObject::SetTyped(const std::string& member, Conversion convert) {
+  conversions_[Lower(member)] = std::move(convert);
+  return *this;
+}
+
 std::optional<Variant> ScriptedObject::Value(const std::string& member) const {
   const auto found = values_.find(Lower(member));
   if (found == values_.end()) return std::nullopt;
@@ -87,6 +92,12 @@ bool ScriptedObject::DoPut(std::string_view member, const Variant& value) {
   Record(RecordedCall::Kind::Put, member, std::span(&value, 1));
   const std::string name = Lower(member);
   if (read_only_.count(name) != 0) return false;
+  if (const auto typed = conversions_.find(name); typed != conversions_.end()) {
+    auto converted = typed->second(value);
+    if (!converted) return false;
+    values_[name] = std::move(*converted);
+    return true;
+  }
   values_[name] = value;
   return true;
 }

@@ -67,6 +67,11 @@ class ScriptedObject final : public browser::Dispatch {
   ScriptedObject& SetMethod(const std::string& member, Method method);
   // A property whose writes fail.
   ScriptedObject& SetReadOnly(const std::string& member);
+  // A property that converts what is written to it, as a typed property of
+  // the document model does ("checked" keeps a truth value); a value the
+  // conversion yields nothing for is refused.
+  using Conversion = std::function<std::optional<Variant>(const Variant& value)>;
+  ScriptedObject& SetTyped(const std::string& member, Conversion convert);
   // The current value of a property (after puts), if it has one.
   std::optional<Variant> Value(const std::string& member) const;
 
@@ -87,6 +92,7 @@ class ScriptedObject final : public browser::Dispatch {
   std::map<std::string, ScriptedObject*> objects_;  // lower-case member names
   std::map<std::string, Method> methods_;
   std::map<std::string, bool> read_only_;
+  std::map<std::string, Conversion> conversions_;
 };
 
 // Owns scripted objects for one test; every object outlives every reference
@@ -113,8 +119,10 @@ class ObjectPool {
   bool AnyOverReleased() const;
 
  private:
-  CallLog log_;
+  // The log goes first when the pool ends: its recorded arguments may hold
+  // references to the pool's objects.
   std::deque<ScriptedObject> objects_;
+  CallLog log_;
 };
 
 }  // namespace jlz::sim

@@ -503,6 +503,7 @@ void SimHost::ExitProcess(int code) { throw ProcessExit{code}; }
 // --- The window tree ------------------------------------------------------------
 
 std::string SimHost::ReadClassName(WindowHandle window, int max_chars) {
+  class_name_buffers_.push_back(max_chars);
   const auto node = tree_.find(window);
   if (node == tree_.end() || max_chars <= 0) return {};
   return node->second.class_name.substr(0, static_cast<size_t>(max_chars - 1));
@@ -535,7 +536,7 @@ SimControl* SimHost::BrowserOfDocumentWindow(WindowHandle window) {
 
 std::intptr_t SimHost::SendMessageWithTimeout(WindowHandle window, std::uint32_t message, std::uintptr_t wparam,
                                               std::intptr_t lparam, int timeout_ms) {
-  sent_.push_back({window, message, timeout_ms});
+  sent_.push_back({window, message, timeout_ms, wparam, lparam});
   if (documents_mute_ || message != RegisterMessage("WM_HTML_GETOBJECT")) return 0;
   const auto node = tree_.find(window);
   if (node == tree_.end() || node->second.class_name != kDocumentClass) return 0;

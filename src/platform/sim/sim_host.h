@@ -145,14 +145,18 @@ class SimHost final : public platform::Host {
   const std::vector<std::string>& FreedLibraries() const { return freed_; }
   const std::vector<std::pair<std::string, std::string>>& ShellOpens() const { return shell_opens_; }
 
-  // Messages sent through SendMessageWithTimeout: window, message, time-out.
+  // Messages sent through SendMessageWithTimeout: window, message, parameters, time-out.
   struct SentMessage {
     platform::WindowHandle window;
     std::uint32_t message;
     int timeout_ms;
+    std::uintptr_t wparam = 0;
+    std::intptr_t lparam = 0;
   };
   const std::vector<SentMessage>& SentMessages() const { return sent_; }
   int ProcessedMessageRounds() const { return processed_rounds_; }
+  // The buffer sizes ReadClassName was given, one per call.
+  const std::vector<int>& ClassNameBuffers() const { return class_name_buffers_; }
   int QuitCode() const { return quit_code_; }
   bool QuitPosted() const { return quit_posted_; }
 
@@ -251,6 +255,7 @@ class SimHost final : public platform::Host {
   std::vector<std::string> http_requests_;
   std::map<std::string, std::uint32_t> registered_messages_;
   std::vector<SentMessage> sent_;
+  std::vector<int> class_name_buffers_;
   std::filesystem::path root_;
   std::string current_folder_;
   std::string system_directory_;
