@@ -40,6 +40,11 @@ std::string AllocationFailureMessage(std::size_t bytes) {
   return text;
 }
 
+void FatalAllocationFailure(std::size_t bytes) {
+  if (g_shell != nullptr) g_shell->Fatal(AllocationFailureMessage(bytes));
+  std::abort();
+}
+
 Application::Application(platform::Host& host) : host_(host) { g_shell = this; }
 
 Application::~Application() {

@@ -88,4 +88,8 @@ std::string FatalErrorText(int code, const std::string& message);
 // The fatal message of a failed memory allocation.
 std::string AllocationFailureMessage(std::size_t bytes);
 
+// A memory allocation of `bytes` failed: the fatal error when the shell is
+// running, otherwise the process ends at once.
+[[noreturn]] void FatalAllocationFailure(std::size_t bytes);
+
 }  // namespace jlz::app

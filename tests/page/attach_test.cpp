@@ -232,8 +232,18 @@ TEST_F(WaitWithHandlersTest, ABrowserDestroyedDuringTheWaitEndsIt) {
 }
 
 TEST_F(WaitWithHandlersTest, AttachToWindowFindsTheDocumentBelowABrowserControl) {
+  doc.Set("title", Variant("first"));
   EXPECT_TRUE(page.AttachToWindow(window));
-  EXPECT_EQ(page.Document().Get(), &doc);
+  EXPECT_EQ(page.GetTitle(), "first");
+  // The reference follows the browser: after a navigation it reads the new page.
+  ScriptedObject& next = pool.Make("next").Set("title", Variant("second"));
+  host.ServePages([&](const std::string&) { return Ref(next); });
+  host.NavigateBrowser(window, 0, "next");
+  EXPECT_EQ(page.GetTitle(), "second");
+  // Once the browser is gone, reads fail softly.
+  host.DestroyNativeWindow(window);
+  EXPECT_EQ(page.GetTitle(), "");
+  page.Clear();
 }
 
 // --- Page-level actions ----------------------------------------------------------

@@ -106,7 +106,9 @@ void SimHost::AdvanceBy(std::int64_t ms) {
   // A timer of period p fires at most ms / p times; the bound guards a fault.
   for (int fired = 0; fired < 1000000 && FireNextTimer(until); ++fired) {
   }
-  now_ = until;
+  // A handler may have moved the clock further (time passing while its
+  // message box was up); time never runs backwards.
+  now_ = std::max(now_, until);
 }
 
 bool SimHost::FireNextTimer(std::int64_t until) {

@@ -1,0 +1,210 @@
+// The login window and the login flow on the in-memory host.
+
+#include "flow_fixture.h"
+
+namespace jlz::account {
+namespace {
+
+using platform::ControlKind;
+
+TEST(LoginWindowDesign, HasItsControlsWhereTheyBelong) {
+  const platform::WindowDesign& d = LoginWindow();
+  EXPECT_EQ(d.title, "霁蓝舟建站用户端");
+  EXPECT_EQ(d.placement, platform::Placement::Centred);
+  EXPECT_EQ(std::make_pair(d.width, d.height), std::make_pair(177, 174));
+  EXPECT_TRUE(d.escape_closes);
+  EXPECT_FALSE(d.minimise_box || d.maximise_box);
+  struct Row {
+    const char* name;
+    ControlKind kind;
+    const char* caption;
+    platform::Rect place;
+    bool tab_stop;
+    int max_bytes;
+    char mask;
+  };
+  const Row rows[] = {
+      {"accountLabel", ControlKind::Label, "帐号：", {4, 9, 39, 24}, false, 0, 0},
+      {"accountBox", ControlKind::Edit, "", {44, 9, 120, 24}, true, 0, 0},
+      {"passwordLabel", ControlKind::Label, "密码：", {4, 46, 33, 24}, false, 0, 0},
+      {"passwordBox", ControlKind::Edit, "", {44, 46, 120, 24}, true, 15, '0'},
+      {"captchaLabel", ControlKind::Label, "验证码：", {4, 81, 48, 24}, false, 0, 0},
+      {"captchaBox", ControlKind::Edit, "", {52, 81, 42, 24}, true, 4, 0},
+      {"captchaPanel", ControlKind::DrawPanel, "", {101, 87, 63, 13}, false, 0, 0},
+      {"loginButton", ControlKind::Button, "登陆", {5, 113, 83, 32}, false, 0, 0},
+      {"registerButton", ControlKind::Button, "注册", {96, 113, 72, 32}, true, 0, 0},
+  };
+  ASSERT_EQ(d.controls.size(), std::size(rows) + 3);  // and the browser and two timers
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const auto& c = d.controls[i];
+    SCOPED_TRACE(rows[i].name);
+    EXPECT_EQ(c.name, rows[i].name);
+    EXPECT_EQ(c.kind, rows[i].kind);
+    EXPECT_EQ(c.caption, rows[i].caption);
+    EXPECT_EQ(c.place, rows[i].place);
+    EXPECT_EQ(c.tab_stop, rows[i].tab_stop);
+    EXPECT_EQ(c.edit.max_bytes, rows[i].max_bytes);
+    EXPECT_EQ(c.edit.password_char, rows[i].mask);
+    EXPECT_TRUE(c.visible && c.enabled);
+  }
+  EXPECT_TRUE(d.controls[7].default_button);
+  EXPECT_EQ(d.controls[9].caption, app::BackOfficeBaseAddress() + "/User_User/Admin_Login.asp");
+  EXPECT_EQ(d.controls[9].place, (platform::Rect{192, 32, 376, 424}));
+  EXPECT_EQ(d.controls[10].period, 3000);
+  EXPECT_EQ(d.controls[11].period, 0);
+}
+
+TEST_F(FlowTest, TheFirstCaptchaIsFetchedOnceThreeSecondsAfterTheWindowOpens) {
+  host.Then([&] {
+    EXPECT_TRUE(Login().visible);
+    EXPECT_EQ(Login().place, (platform::Rect{(1024 - 177) / 2, (768 - 174) / 2, 177, 174}));
+    host.AdvanceBy(2999);
+    EXPECT_EQ(CaptchaRequests(), 0);
+    host.AdvanceBy(1);
+    EXPECT_EQ(CaptchaRequests(), 1);
+    EXPECT_EQ(Login()["captchaPanel"].picture, captcha);
+    EXPECT_EQ(Login()["captchaTimer"].timer_period, 0);
+    host.AdvanceBy(60000);
+    EXPECT_EQ(CaptchaRequests(), 1);
+    host.PressEscape(Login());  // Esc closes the window and ends the program
+  });
+  EXPECT_EQ(Run(), 0);
+  EXPECT_FALSE(app.HasPage());
+}
+
+TEST_F(FlowTest, AnEmptyBoxIsReportedFirstAndNothingElseHappens) {
+  struct Case {
+    const char* account;
+    const char* password;
+    const char* captcha;
+    const char* message;
+  };
+  const Case cases[] = {{"", "pw", "1234", "请输入帐号！"},
+                        {"", "", "", "请输入帐号！"},
+                        {"user", "", "1234", "请输入密码！"},
+                        {"user", "", "", "请输入密码！"},
+                        {"user", "pw", "", "请输入验证码！"}};
+  host.Then([&] {
+    for (const Case& c : cases) {
+      host.Type(Login(), "accountBox", c.account);
+      host.Type(Login(), "passwordBox", c.password);
+      host.Type(Login(), "captchaBox", c.captcha);
+      const size_t boxes = host.MessageBoxes().size();
+      host.Click(Login(), "loginButton");
+      ASSERT_EQ(host.MessageBoxes().size(), boxes + 1);
+      EXPECT_EQ(host.MessageBoxes().back().text, c.message);
+      EXPECT_EQ(host.MessageBoxes().back().title, "信息：");
+      for (const char* box : {"accountBox", "passwordBox", "captchaBox"}) Login()[box].text.clear();
+    }
+    EXPECT_TRUE(host.SentMessages().empty());  // no attach
+    EXPECT_TRUE(pool.Log().Calls().empty());
+    EXPECT_EQ(Login()["resultTimer"].timer_period, 0);
+    EXPECT_TRUE(Login()["loginButton"].enabled);
+    host.CloseBox(Login());
+  });
+  EXPECT_EQ(Run(), 0);
+}
+
+TEST_F(FlowTest, AClickFillsTheFormAndTheTitleIsReadOnceFiveSecondsLater) {
+  host.Then([&] {
+    host.Type(Login(), "accountBox", " 帐户 ");
+    host.Type(Login(), "passwordBox", "secret");
+    host.Type(Login(), "captchaBox", "1234");
+    host.PressEnter(Login());  // the default button
+    EXPECT_FALSE(Login()["loginButton"].enabled);
+    EXPECT_EQ(Login()["loginButton"].text, "登陆中……");
+    const auto& login = pages[Address(kLoginPagePath)];
+    EXPECT_EQ(login.Value(1), " 帐户 ");  // exactly as typed
+    EXPECT_EQ(login.Value(2), "secret");
+    EXPECT_EQ(login.Value(3), "1234");
+    EXPECT_EQ(pool.Log().Count("login.form", sim::RecordedCall::Kind::Call, "submit"), 1);
+    EXPECT_EQ(Login()["loginBrowser"].url, Address("/User_User/Admin_Index.asp"));
+    host.AdvanceBy(4999);
+    EXPECT_EQ(pool.Log().Count("answer", sim::RecordedCall::Kind::Get, "title"), 0);
+    host.DuringNextMessageBox([&] { EXPECT_EQ(pool.Log().Count("answer", sim::RecordedCall::Kind::Get, "title"), 1); });
+    host.AdvanceBy(1);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"登陆成功！"});
+    EXPECT_FALSE(Login().visible);
+    ASSERT_NE(host.FindWindow("ConsoleWindow"), nullptr);
+    EXPECT_TRUE(app.Page().Document().IsEmpty());  // cleared after the success
+    host.AdvanceBy(10000);
+    EXPECT_EQ(pool.Log().Count("answer", sim::RecordedCall::Kind::Get, "title"), 1);
+    host.CloseBox(*host.FindWindow("ConsoleWindow"));  // ends the program, the hidden login window too
+  });
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(host.LiveWindows().empty());
+}
+
+TEST_F(FlowTest, AnyOtherTitleIsAFailureThatReloadsTheLoginPage) {
+  const std::string success(kSuccessTitle);
+  std::string one_byte_changed = success;
+  one_byte_changed[5] = '-' + 1;
+  std::string other_case = success;
+  other_case.replace(other_case.find("x768"), 1, "X");
+  const std::string titles[] = {one_byte_changed, success + " ", other_case, "", "霁蓝舟建站--登陆失败"};
+  for (const std::string& title : titles) {
+    SCOPED_TRACE(title);
+    sim::SimHost host;
+    sim::ObjectPool pool;
+    host.ProvideLibrary(skin::kLibraryName, {{skin::kEntryPointName, reinterpret_cast<void*>(&AttachSkinForTests)}});
+    auto login = testing::MakePage(pool, "login", "登录", 3, true);
+    auto answer = testing::MakePage(pool, "answer", title, 0, false);
+    login.form->SetMethod("submit", [&](std::span<const browser::Variant>) {
+      sim::SimWindow& w = *host.FindWindow("LoginWindow");
+      host.NavigateBrowser(w.handle, w.Index("loginBrowser"), "answer");
+      return browser::Variant();
+    });
+    host.ServePages([&](const std::string& address) { return address == "answer" ? answer.Ref() : login.Ref(); });
+    app::Application app(host);
+    host.Then([&] {
+      sim::SimWindow& w = *host.FindWindow("LoginWindow");
+      host.Type(w, "accountBox", "user");
+      host.Type(w, "passwordBox", "pw");
+      host.Type(w, "captchaBox", "1234");
+      host.Click(w, "loginButton");
+      host.AdvanceBy(5000);
+      ASSERT_EQ(host.MessageBoxes().size(), 1u);
+      EXPECT_EQ(host.MessageBoxes()[0].text, "登陆失败");
+      EXPECT_TRUE(w.visible);
+      EXPECT_EQ(host.FindWindow("ConsoleWindow"), nullptr);
+      EXPECT_TRUE(w["loginButton"].enabled);
+      EXPECT_EQ(w["loginButton"].text, "登陆");
+      EXPECT_EQ(w["loginBrowser"].url, app::BackOfficeBaseAddress() + "/User_User/Admin_Login.asp");
+      EXPECT_EQ(w["captchaBox"].text, "1234");  // the boxes keep what was typed
+      EXPECT_EQ(w["accountBox"].text, "user");
+      host.CloseBox(w);
+    });
+    EXPECT_EQ(app.Run({.before_first_window = skin::InstallSkinLibrary, .first_window = &LoginWindow()}), 0);
+    EXPECT_TRUE(pool.Leaks().empty()) << ::testing::PrintToString(pool.Leaks());
+  }
+}
+
+TEST_F(FlowTest, AFreshCaptchaComesOneSecondAfterTheFailureMessageIsDismissed) {
+  pages[Address("/User_User/Admin_Index.asp")].document->Set("title", browser::Variant("错误"));
+  host.Then([&] {
+    host.AdvanceBy(3000);
+    ASSERT_EQ(CaptchaRequests(), 1);
+    host.Type(Login(), "accountBox", "user");
+    host.Type(Login(), "passwordBox", "pw");
+    host.Type(Login(), "captchaBox", "1234");
+    host.Click(Login(), "loginButton");
+    host.DuringNextMessageBox([&] {
+      host.AdvanceBy(3000);  // however long the message stays up
+      EXPECT_EQ(CaptchaRequests(), 1);
+    });
+    host.AdvanceBy(5000);
+    ASSERT_EQ(BoxTexts(), std::vector<std::string>{"登陆失败"});
+    host.AdvanceBy(999);
+    EXPECT_EQ(CaptchaRequests(), 1);
+    host.AdvanceBy(1);
+    EXPECT_EQ(CaptchaRequests(), 2);
+    host.AdvanceBy(5000);
+    EXPECT_EQ(CaptchaRequests(), 2);
+    EXPECT_EQ(Login()["captchaBox"].text, "1234");
+    host.CloseBox(Login());
+  });
+  EXPECT_EQ(Run(), 0);
+}
+
+}  // namespace
+}  // namespace jlz::account
