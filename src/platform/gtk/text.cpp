@@ -62,4 +62,15 @@ std::string ToUtf8(std::string_view gbk) { return Convert(gbk, "UTF-8", "CP936",
 
 std::string ToGbk(std::string_view utf8) { return Convert(utf8, "CP936", "UTF-8", false); }
 
+std::string ToDisplayUtf8(std::string_view gbk) {
+  std::string text = ToUtf8(gbk);
+  std::string shown;
+  shown.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    shown.push_back(text[i]);
+  }
+  return shown;
+}
+
 }  // namespace jlz::gtk

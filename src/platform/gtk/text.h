@@ -12,4 +12,8 @@ namespace jlz::gtk {
 std::string ToUtf8(std::string_view gbk);
 std::string ToGbk(std::string_view utf8);
 
+// Text to show: line breaks of carriage return and line feed become the
+// toolkit's line feeds.
+std::string ToDisplayUtf8(std::string_view gbk);
+
 }  // namespace jlz::gtk
