@@ -22,7 +22,8 @@ void OnInsertText(GtkEditable* editable, const gchar* text, gint length, gint* p
   std::string kept = platform::ApplyEditRules(filter_only, ToGbk(typed));
   if (options.max_bytes > 0) {
     const int used = static_cast<int>(ToGbk(gtk_entry_get_text(GTK_ENTRY(editable))).size());
-    kept = platform::LimitToBytes(kept, options.max_bytes > used ? options.max_bytes - used : 0);
+    // LimitToBytes reads a limit of 0 as none: a full box takes nothing.
+    kept = used < options.max_bytes ? platform::LimitToBytes(kept, options.max_bytes - used) : std::string();
   }
   const std::string accepted = ToUtf8(kept);
   if (accepted == typed) return;
