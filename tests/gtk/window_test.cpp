@@ -5,6 +5,8 @@
 #include <cairo.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "gtk_test_support.h"
 #include "platform/edit_rules.h"
@@ -226,6 +228,28 @@ TEST_F(WindowTest, HyperlinkOpensOnlyWebAddressesThroughTheShell) {
   host->ShellOpen("print", "http://127.0.0.1:9/x");
   host->ShellOpen("open", "https://127.0.0.1:9/forum");
   EXPECT_EQ(opened, (std::vector<std::string>{"http://127.0.0.1:9/register", "https://127.0.0.1:9/forum"}));
+}
+
+TEST_F(WindowTest, BackgroundDragsOnlyWhereTheDesignSaysSo) {
+  for (bool drag : {false, true}) {
+    design.drag_by_background = drag;
+    NativeWindow& window = Open(design);
+    EXPECT_EQ(EmitButton(window.input, "button-press-event", GDK_BUTTON_PRESS, 1, gtk_widget_get_window(window.input)),
+              drag);
+    host->DestroyNativeWindow(handle);
+  }
+}
+
+TEST_F(WindowTest, IconComesFromIcoBytes) {
+  std::ifstream in(std::string(JLZ_GTK_FIXTURES) + "/icon16_32.ico", std::ios::binary);
+  design.icon.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  NativeWindow& window = Open(design);
+  GList* icons = gtk_window_get_icon_list(GTK_WINDOW(window.window));
+  ASSERT_EQ(g_list_length(icons), 2u);
+  EXPECT_EQ(gdk_pixbuf_get_width(GDK_PIXBUF(icons->data)), 32);
+  g_list_free(icons);
+  host->SetWindowIcon(handle, {1, 2, 3});  // no icon in these bytes: the default icon
+  EXPECT_EQ(gtk_window_get_icon_list(GTK_WINDOW(window.window)), nullptr);
 }
 
 TEST_F(WindowTest, ScreenshotShowsEveryControl) {

@@ -162,6 +162,7 @@ class GtkHost final : public platform::Host {
   void DestroyControls(NativeWindow& window);
   void StopTimers(NativeWindow& window);
   void RemoveTrayIcons(platform::WindowHandle window);
+  std::vector<TrayEntry>::iterator TrayEntryOf(platform::WindowHandle window, std::uint32_t id);
   // Disables every window for a message box; the states they had before.
   std::vector<std::pair<platform::WindowHandle, bool>> DisableAllWindows();
   void RestoreWindows(const std::vector<std::pair<platform::WindowHandle, bool>>& states);

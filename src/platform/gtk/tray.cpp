@@ -88,9 +88,7 @@ bool GtkHost::AddTrayIcon(WindowHandle window, std::uint32_t id, std::uint32_t c
 
 bool GtkHost::ModifyTrayIcon(WindowHandle window, std::uint32_t id, const platform::Bytes& ico,
                              const std::string& tip) {
-  const auto entry = std::find_if(tray_.begin(), tray_.end(), [&](const TrayEntry& e) {
-    return e.window == window && e.id == id;
-  });
+  const auto entry = TrayEntryOf(window, id);
   if (entry == tray_.end()) return false;
   GdkPixbuf* image = TrayImage(ico);
   if (image == nullptr) return false;
@@ -101,9 +99,7 @@ bool GtkHost::ModifyTrayIcon(WindowHandle window, std::uint32_t id, const platfo
 }
 
 bool GtkHost::RemoveTrayIcon(WindowHandle window, std::uint32_t id) {
-  const auto entry = std::find_if(tray_.begin(), tray_.end(), [&](const TrayEntry& e) {
-    return e.window == window && e.id == id;
-  });
+  const auto entry = TrayEntryOf(window, id);
   if (entry == tray_.end()) return false;
   gtk_status_icon_set_visible(GTK_STATUS_ICON(entry->icon), FALSE);
   g_object_unref(entry->icon);
@@ -119,18 +115,18 @@ void GtkHost::RemoveTrayIcons(WindowHandle window) {
   for (std::uint32_t id : ids) RemoveTrayIcon(window, id);
 }
 
+std::vector<GtkHost::TrayEntry>::iterator GtkHost::TrayEntryOf(WindowHandle window, std::uint32_t id) {
+  return std::find_if(tray_.begin(), tray_.end(), [&](const TrayEntry& e) { return e.window == window && e.id == id; });
+}
+
 GObject* GtkHost::TrayIconObject(WindowHandle window, std::uint32_t id) {
-  for (const TrayEntry& e : tray_) {
-    if (e.window == window && e.id == id) return e.icon;
-  }
-  return nullptr;
+  const auto entry = TrayEntryOf(window, id);
+  return entry != tray_.end() ? entry->icon : nullptr;
 }
 
 std::string GtkHost::TrayTip(WindowHandle window, std::uint32_t id) {
-  for (const TrayEntry& e : tray_) {
-    if (e.window == window && e.id == id) return e.tip;
-  }
-  return {};
+  const auto entry = TrayEntryOf(window, id);
+  return entry != tray_.end() ? entry->tip : std::string();
 }
 
 }  // namespace jlz::gtk
