@@ -100,12 +100,12 @@ TEST_F(LoopTest, MessageBoxIsTaskModalWhileTimersTick) {
 }
 
 TEST_F(LoopTest, ModalWindowDisablesOthersWhileTheirTimersTick) {
-  app::Application shell(*host);
   int ticks = 0;
   platform::WindowDesign main = TimerDesign("Main", 20);
   main.controls[0].on_event = [&ticks](platform::Window&) { ++ticks; };
   const platform::WindowDesign other = TimerDesign("Other", 0);
   const platform::WindowDesign dialog = TimerDesign("Dialog", 0);
+  app::Application shell(*host);  // after the designs: its windows go first
   ASSERT_TRUE(shell.LoadWindow(main));
   ASSERT_TRUE(shell.LoadWindow(other));
   shell.LiveWindow(other)->SetEnabled(false);
@@ -137,6 +137,7 @@ TEST_F(LoopTest, TimerMayStopItselfOrDestroyItsWindowInItsTick) {
   EXPECT_EQ(one_shot.ticks, 1);
   EXPECT_EQ(destroyer.ticks, 1);
   EXPECT_EQ(host->Find(b), nullptr);
+  host->DestroyNativeWindow(a);
 }
 
 TEST_F(LoopTest, QuitEndsNestedLoopsAndThenTheMainLoop) {
@@ -164,6 +165,7 @@ TEST_F(LoopTest, HeldEventsWaitAndATimerTicksOnceForThem) {
   host->StartTimer(window, 0, 5);
   host->ReleaseProgramEvents();
   EXPECT_EQ(recorder.ticks, 1);
+  host->DestroyNativeWindow(window);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <string>
 
 namespace jlz::gtk {
@@ -237,6 +238,26 @@ TEST(PictureTest, BrokenPicturesGiveNoPicture) {
        }},
   };
   for (const Case& c : cases) EXPECT_FALSE(DecodePicture(c.make()).has_value()) << c.what;
+}
+
+TEST(PictureTest, MutatedPicturesDecodeWholeOrNotAtAll) {
+  // A fixed seed: the same few thousand damaged pictures on every run.
+  std::mt19937 random(20240601);
+  const PictureLimits limits;
+  for (const char* file : {"picture.bmp", "picture.gif", "picture.jpg", "picture.ico", "picture.cur", "picture8.pcx",
+                           "picture24.pcx", "icon16_32.ico"}) {
+    const Bytes original = Fixture(file);
+    for (int round = 0; round < 400; ++round) {
+      Bytes bytes = original;
+      const int flips = 1 + static_cast<int>(random() % 8);
+      for (int i = 0; i < flips; ++i) bytes[6 + random() % (bytes.size() - 6)] = static_cast<std::uint8_t>(random());
+      if (round % 4 == 0) bytes.resize(6 + random() % (bytes.size() - 6));
+      const std::optional<Image> image = DecodePicture(bytes);
+      if (!image) continue;
+      ASSERT_TRUE(WithinLimits(image->width, image->height, limits)) << file << " round " << round;
+      ASSERT_EQ(image->rgba.size(), static_cast<size_t>(image->width) * image->height * 4) << file << " round " << round;
+    }
+  }
 }
 
 TEST(PictureTest, RefusesMoreBytesThanTheLimit) {

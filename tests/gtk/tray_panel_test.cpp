@@ -134,6 +134,7 @@ TEST_F(PanelTest, PictureIsTiledFromTheTopLeftAndCutAtTheEdges) {
   host->SetPanelPicture(window, kPanel, {'G', 'I', 'F', '8', '9', 'a', 1, 2});
   const std::vector<std::uint32_t> empty = DrawPanel(panel, 63, 13);
   EXPECT_EQ(std::count(empty.begin(), empty.end(), 0u), 63 * 13);
+  host->DestroyNativeWindow(window);  // before its design goes
 }
 
 }  // namespace
