@@ -88,8 +88,14 @@ TEST_F(EditTest, DigitFilterRefusesOtherPrintableCharacters) {
 
 TEST_F(EditTest, WholeNumberRewriteWhenTheFocusLeaves) {
   const std::pair<std::string, std::string> cases[] = {
-      {"0", ""},           {"-0", ""},           {"42", "42"},  {"007", "7"}, {"-12-3", "-12"},
-      {"99999999999", "2147483647"}, {"-99999999999", "-2147483648"}, {"2147483648", "2147483647"},
+      {"0", ""},
+      {"-0", ""},
+      {"42", "42"},
+      {"007", "7"},
+      {"-12-3", "-12"},
+      {"99999999999", "2147483647"},
+      {"-99999999999", "-2147483648"},
+      {"2147483648", "2147483647"},
       {"-", ""},
   };
   GtkWidget* box = Open({.filter = platform::InputFilter::DigitsAndMinus, .whole_number = true});

@@ -41,6 +41,8 @@ bool EmitButton(gpointer instance, const char* signal, GdkEventType type, guint 
   return handled;
 }
 
-std::string Utf8(const std::string& gbk) { return ToUtf8(gbk); }
+std::string Utf8(const std::string& gbk) {
+  return ToUtf8(gbk);
+}
 
 }  // namespace jlz::gtk::testing

@@ -63,11 +63,12 @@ class OneShotServer {
   std::thread thread_;
 };
 
-std::string AsText(const platform::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string AsText(const platform::Bytes& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
 
 TEST(HttpTest, SendsTheCaptchaRequestAndSharesCookies) {
-  OneShotServer server(
-      "HTTP/1.0 200 OK\r\nSet-Cookie: ASPSESSIONID=abc; path=/\r\nContent-Length: 5\r\n\r\nhello");
+  OneShotServer server("HTTP/1.0 200 OK\r\nSet-Cookie: ASPSESSIONID=abc; path=/\r\nContent-Length: 5\r\n\r\nhello");
   std::vector<std::string> taken;
   CookieHooks cookies{[](const std::string&) { return std::string("ASPSESSIONID=old"); },
                       [&](const std::string&, const std::vector<std::string>& set) { taken = set; }};

@@ -62,7 +62,8 @@ TEST_F(LoopTest, MessageBoxIsTaskModalWhileTimersTick) {
     platform::MessageIcon icon;
     GtkMessageType shown;
   };
-  for (const Case& c : {Case{platform::MessageIcon::None, GTK_MESSAGE_OTHER}, Case{platform::MessageIcon::Error, GTK_MESSAGE_ERROR}}) {
+  for (const Case& c :
+       {Case{platform::MessageIcon::None, GTK_MESSAGE_OTHER}, Case{platform::MessageIcon::Error, GTK_MESSAGE_ERROR}}) {
     const auto ticking_design = TimerDesign("Ticking", 20);
     const auto other_design = TimerDesign("Other", 0);
     Recorder ticking, other;
@@ -113,7 +114,8 @@ TEST_F(LoopTest, ModalWindowDisablesOthersWhileTheirTimersTick) {
   Later close([&] { return ticks >= 3 && shell.LiveWindow(dialog) != nullptr; },
               [&] {
                 main_disabled_during = !shell.LiveWindow(main)->IsEnabled();
-                if (platform::Window* open = shell.LiveWindow(dialog)) SendKey(host->Find(open->Handle())->window, GDK_KEY_Escape);
+                if (platform::Window* open = shell.LiveWindow(dialog))
+                  SendKey(host->Find(open->Handle())->window, GDK_KEY_Escape);
               });
   ASSERT_TRUE(shell.LoadWindow(dialog, app::Modal::Yes));
   EXPECT_TRUE(close.acted_when_ready) << "the main window's timer stopped ticking under the modal window";

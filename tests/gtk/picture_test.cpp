@@ -26,7 +26,9 @@ Bytes Fixture(const std::string& name) {
   return bytes;
 }
 
-Bytes Of(std::initializer_list<int> values) { return Bytes(values.begin(), values.end()); }
+Bytes Of(std::initializer_list<int> values) {
+  return Bytes(values.begin(), values.end());
+}
 
 // The 5 x 3 picture every fixture holds, as 0xRRGGBB.
 constexpr std::uint32_t kExpected[3][5] = {
@@ -37,7 +39,8 @@ constexpr std::uint32_t kExpected[3][5] = {
 
 bool Near(std::uint32_t a, std::uint32_t b, int tolerance) {
   for (int shift = 0; shift < 24; shift += 8) {
-    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance) return false;
+    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance)
+      return false;
   }
   return true;
 }
@@ -71,8 +74,8 @@ TEST(PictureTest, DecodesOneFileOfEachFormat) {
     const char* file;
     int tolerance;  // JPEG is lossy
   };
-  const Case cases[] = {{"picture.bmp", 0},    {"picture.gif", 0},     {"picture.ico", 0}, {"picture.cur", 0},
-                        {"picture8.pcx", 0},   {"picture24.pcx", 0},   {"picture.jpg", 12}};
+  const Case cases[] = {{"picture.bmp", 0},  {"picture.gif", 0},   {"picture.ico", 0}, {"picture.cur", 0},
+                        {"picture8.pcx", 0}, {"picture24.pcx", 0}, {"picture.jpg", 12}};
   for (const Case& c : cases) {
     const std::optional<Image> image = DecodePicture(Fixture(c.file));
     ASSERT_TRUE(image.has_value()) << c.file;
@@ -166,7 +169,10 @@ TEST(PictureTest, BrokenPicturesGiveNoPicture) {
   };
   const Case cases[] = {
       {"empty", [] { return Bytes(); }},
-      {"five bytes", [] { return Of({'B', 'M', 1, 2, 3}); }},
+      {"five bytes",
+       [] {
+         return Of({'B', 'M', 1, 2, 3});
+       }},
       {"unknown format", [] { return Bytes(64, 0x55); }},
       {"BMP cut short", [] { return Truncated("picture.bmp"); }},
       {"GIF cut short", [] { return Truncated("picture.gif"); }},
@@ -174,7 +180,8 @@ TEST(PictureTest, BrokenPicturesGiveNoPicture) {
       {"ICO cut short", [] { return Truncated("picture.ico"); }},
       {"CUR cut short", [] { return Truncated("picture.cur"); }},
       {"PCX cut short", [] { return Truncated("picture24.pcx"); }},
-      {"PCX header only", [] {
+      {"PCX header only",
+       [] {
          Bytes b = Fixture("picture8.pcx");
          b.resize(128);
          return b;
@@ -221,17 +228,20 @@ TEST(PictureTest, BrokenPicturesGiveNoPicture) {
        }},
       {"PCX of 30000 x 30000", [] { return Pcx(8, 1, 30000, 30000, 30000 & 0xFF, Bytes(4000, 0xC1)); }},
       {"PCX lines shorter than the width", [] { return Pcx(8, 1, 16, 1, 4, Bytes(64, 1)); }},
-      {"BMP garbage", [] {
+      {"BMP garbage",
+       [] {
          Bytes b = Of({'B', 'M'});
          b.resize(200, 0xA5);
          return b;
        }},
-      {"JPEG garbage", [] {
+      {"JPEG garbage",
+       [] {
          Bytes b = Of({0xFF, 0xD8});
          b.resize(200, 0x00);
          return b;
        }},
-      {"GIF garbage", [] {
+      {"GIF garbage",
+       [] {
          Bytes b = Fixture("picture.gif");
          std::fill(b.begin() + 13, b.end(), 0xEE);
          return b;
@@ -255,7 +265,8 @@ TEST(PictureTest, MutatedPicturesDecodeWholeOrNotAtAll) {
       const std::optional<Image> image = DecodePicture(bytes);
       if (!image) continue;
       ASSERT_TRUE(WithinLimits(image->width, image->height, limits)) << file << " round " << round;
-      ASSERT_EQ(image->rgba.size(), static_cast<size_t>(image->width) * image->height * 4) << file << " round " << round;
+      ASSERT_EQ(image->rgba.size(), static_cast<size_t>(image->width) * image->height * 4)
+          << file << " round " << round;
     }
   }
 }
@@ -263,7 +274,7 @@ TEST(PictureTest, MutatedPicturesDecodeWholeOrNotAtAll) {
 TEST(PictureTest, RefusesMoreBytesThanTheLimit) {
   PictureLimits limits;
   limits.max_bytes = 100;
-  EXPECT_TRUE(DecodePicture(Fixture("picture.gif"), limits).has_value());  // 94 bytes
+  EXPECT_TRUE(DecodePicture(Fixture("picture.gif"), limits).has_value());   // 94 bytes
   EXPECT_FALSE(DecodePicture(Fixture("picture.bmp"), limits).has_value());  // 102 bytes
 }
 

@@ -8,8 +8,23 @@ namespace jlz::gtk::testing {
 
 // Indices of the controls of EveryKindDesign, in design order.
 enum EveryKind {
-  kLabel, kTransLabel, kEdit, kDefaultButton, kGroup, kGroupLabel, kGroupEdit, kPages, kFirstPage,
-  kFirstPageLabel, kSecondPage, kSecondPageField, kLink, kPanel, kBrowser, kTimer, kControlCount
+  kLabel,
+  kTransLabel,
+  kEdit,
+  kDefaultButton,
+  kGroup,
+  kGroupLabel,
+  kGroupEdit,
+  kPages,
+  kFirstPage,
+  kFirstPageLabel,
+  kSecondPage,
+  kSecondPageField,
+  kLink,
+  kPanel,
+  kBrowser,
+  kTimer,
+  kControlCount
 };
 
 platform::WindowDesign EveryKindDesign();

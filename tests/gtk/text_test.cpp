@@ -8,7 +8,9 @@
 namespace jlz::gtk {
 namespace {
 
-std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+std::string U8(const char8_t* text) {
+  return reinterpret_cast<const char*>(text);
+}
 
 TEST(TextTest, ConvertsBothWays) {
   struct Case {

@@ -30,8 +30,8 @@ Rect PlaceInClient(NativeWindow& window, GtkWidget* widget) {
 Rect ExpectedPlace(const platform::WindowDesign& design, int index) {
   Rect place = design.controls[index].place;
   for (std::string parent = design.controls[index].parent; !parent.empty();) {
-    const auto& holder = *std::find_if(design.controls.begin(), design.controls.end(),
-                                       [&](const auto& c) { return c.name == parent; });
+    const auto& holder =
+        *std::find_if(design.controls.begin(), design.controls.end(), [&](const auto& c) { return c.name == parent; });
     place.left += holder.place.left;
     place.top += holder.place.top;
     parent = holder.parent;
@@ -97,7 +97,8 @@ TEST_F(WindowTest, WindowTreeListsControlsInCreationOrder) {
   Open(design);
   const auto handle_of = [&](int i) { return host->ControlHandle(handle, i); };
   std::vector<platform::WindowHandle> top;
-  for (auto child = host->FindNextChild(handle, 0); child != 0 && top.size() < 32; child = host->FindNextChild(handle, child)) {
+  for (auto child = host->FindNextChild(handle, 0); child != 0 && top.size() < 32;
+       child = host->FindNextChild(handle, child)) {
     top.push_back(child);
   }
   EXPECT_EQ(top, (std::vector<platform::WindowHandle>{handle_of(kLabel), handle_of(kTransLabel), handle_of(kEdit),
@@ -110,9 +111,9 @@ TEST_F(WindowTest, WindowTreeListsControlsInCreationOrder) {
     int control;
     const char* class_name;
   };
-  const Case cases[] = {{kLabel, "Static"},          {kEdit, "Edit"},          {kDefaultButton, "Button"},
-                        {kGroup, "Button"},          {kPages, "SysTabControl32"}, {kLink, "Static"},
-                        {kPanel, "JlzDrawPanel"},    {kBrowser, "JlzHtmlViewer"}};
+  const Case cases[] = {
+      {kLabel, "Static"},          {kEdit, "Edit"},   {kDefaultButton, "Button"}, {kGroup, "Button"},
+      {kPages, "SysTabControl32"}, {kLink, "Static"}, {kPanel, "JlzDrawPanel"},   {kBrowser, "JlzHtmlViewer"}};
   for (const Case& c : cases) EXPECT_EQ(host->ReadClassName(handle_of(c.control), 256), c.class_name);
   EXPECT_EQ(host->ReadClassName(handle, 256), "JlzWindow");
   EXPECT_EQ(host->ReadClassName(handle_of(kBrowser), 4), "Jlz");
@@ -153,7 +154,7 @@ TEST_F(WindowTest, EscapeClosesOnlyWhereTheDesignSaysSo) {
   g_signal_emit_by_name(window.window, "delete-event", gdk_event_new(GDK_DELETE), &ignored);
   Settle();
   EXPECT_EQ(recorder.events, (std::vector<std::string>{"close"}));  // the close box only
-  EXPECT_TRUE(host->IsWindowVisible(handle));  // the program decides
+  EXPECT_TRUE(host->IsWindowVisible(handle));                       // the program decides
 }
 
 // The menu item at `path`, from the window's menu bar down.
@@ -199,17 +200,20 @@ TEST_F(WindowTest, MinimisedStateSurvivesHideAndShow) {
 TEST_F(WindowTest, TextsCrossAsGbk) {
   Open(design);
   EXPECT_EQ(host->ControlText(handle, kEdit), "中文abc");
-  const std::vector<std::pair<int, std::string>> cases = {
-      {kEdit, "新的文字"}, {kDefaultButton, "登陆中……"}, {kLabel, "密码："}, {kGroup, "分组"}, {kFirstPage, "农业银行"}};
+  const std::vector<std::pair<int, std::string>> cases = {{kEdit, "新的文字"},
+                                                          {kDefaultButton, "登陆中……"},
+                                                          {kLabel, "密码："},
+                                                          {kGroup, "分组"},
+                                                          {kFirstPage, "农业银行"}};
   for (const auto& [index, text] : cases) {
     host->SetControlText(handle, index, text);
     EXPECT_EQ(host->ControlText(handle, index), text) << index;
   }
   NativeWindow& window = *host->Find(handle);
   EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(window.controls[kDefaultButton].widget)), Utf8("登陆中……").c_str());
-  EXPECT_STREQ(gtk_notebook_get_tab_label_text(GTK_NOTEBOOK(window.controls[kPages].widget),
-                                               window.controls[kFirstPage].widget),
-               Utf8("农业银行").c_str());
+  EXPECT_STREQ(
+      gtk_notebook_get_tab_label_text(GTK_NOTEBOOK(window.controls[kPages].widget), window.controls[kFirstPage].widget),
+      Utf8("农业银行").c_str());
   // The program's own text changes raise no change events.
   EXPECT_TRUE(recorder.events.empty());
 }

@@ -16,6 +16,8 @@ class PlaceholderBrowsers final : public BrowserFactory {
 
 }  // namespace
 
-std::unique_ptr<BrowserFactory> MakePlaceholderBrowsers() { return std::make_unique<PlaceholderBrowsers>(); }
+std::unique_ptr<BrowserFactory> MakePlaceholderBrowsers() {
+  return std::make_unique<PlaceholderBrowsers>();
+}
 
 }  // namespace jlz::gtk

@@ -19,7 +19,9 @@ void DeliverControlEvent(const SignalTarget& target) {
   });
 }
 
-void OnClicked(GtkButton*, gpointer data) { DeliverControlEvent(*static_cast<const SignalTarget*>(data)); }
+void OnClicked(GtkButton*, gpointer data) {
+  DeliverControlEvent(*static_cast<const SignalTarget*>(data));
+}
 
 GtkWidget* MakeLabel(GtkHost&, const SignalTarget&, NativeControl& c) {
   // Static text: from the top-left, wrapped at the control's width.
@@ -78,13 +80,21 @@ GtkWidget* MakeGroupBox(GtkHost&, const SignalTarget&, NativeControl& c) {
   return c.children;
 }
 
-GtkWidget* MakePageControl(GtkHost&, const SignalTarget&, NativeControl&) { return gtk_notebook_new(); }
+GtkWidget* MakePageControl(GtkHost&, const SignalTarget&, NativeControl&) {
+  return gtk_notebook_new();
+}
 
-GtkWidget* MakeTabPage(GtkHost&, const SignalTarget&, NativeControl& c) { return c.children = PlaceBoxNew(); }
+GtkWidget* MakeTabPage(GtkHost&, const SignalTarget&, NativeControl& c) {
+  return c.children = PlaceBoxNew();
+}
 
-GtkWidget* MakeEdit(GtkHost&, const SignalTarget& target, NativeControl& c) { return MakeEditBox(target, *c.design); }
+GtkWidget* MakeEdit(GtkHost&, const SignalTarget& target, NativeControl& c) {
+  return MakeEditBox(target, *c.design);
+}
 
-GtkWidget* MakeDrawPanel(GtkHost&, const SignalTarget& target, NativeControl&) { return MakePanel(target); }
+GtkWidget* MakeDrawPanel(GtkHost&, const SignalTarget& target, NativeControl&) {
+  return MakePanel(target);
+}
 
 GtkWidget* MakeBrowser(GtkHost& host, const SignalTarget&, NativeControl& c) {
   return host.Browsers().CreateBrowser(host, c.handle, c.design->caption);
@@ -119,7 +129,8 @@ NativeControl* ParentOf(NativeWindow& w, int index) {
   if (name.empty()) return nullptr;
   for (int i = 0; i < index; ++i) {
     const ControlKind kind = w.controls[i].design->kind;
-    const bool holds = kind == ControlKind::GroupBox || kind == ControlKind::PageControl || kind == ControlKind::TabPage;
+    const bool holds =
+        kind == ControlKind::GroupBox || kind == ControlKind::PageControl || kind == ControlKind::TabPage;
     if (holds && w.controls[i].design->name == name) return &w.controls[i];
   }
   return nullptr;
@@ -147,8 +158,7 @@ void GtkHost::BuildControls(NativeWindow& w) {
 void GtkHost::PlaceControl(NativeWindow& w, int index) {
   NativeControl& c = w.controls[index];
   NativeControl* parent = ParentOf(w, index);
-  if (c.design->kind == ControlKind::TabPage && parent != nullptr &&
-      parent->design->kind == ControlKind::PageControl) {
+  if (c.design->kind == ControlKind::TabPage && parent != nullptr && parent->design->kind == ControlKind::PageControl) {
     // A page's controls are placed from the page control, moved by the page's own place.
     PlaceBoxSetOrigin(c.children, parent->widget, c.design->place.left, c.design->place.top);
     c.caption = gtk_label_new(ToDisplayUtf8(c.design->caption).c_str());

@@ -53,7 +53,9 @@ void GtkHost::Deliver(std::function<void()> event, std::pair<WindowHandle, int> 
   held_.push_back(std::move(event));
 }
 
-void GtkHost::HoldProgramEvents() { ++holds_; }
+void GtkHost::HoldProgramEvents() {
+  ++holds_;
+}
 
 void GtkHost::ReleaseProgramEvents() {
   if (holds_ == 0 || --holds_ > 0) return;

@@ -29,14 +29,14 @@ class GtkHost;
 // One control as the host keeps it.
 struct NativeControl {
   const platform::ControlDesign* design = nullptr;
-  platform::WindowHandle handle = 0;  // 0 for a timer
-  GtkWidget* widget = nullptr;        // what stands at the control's place; none for a timer
-  GtkWidget* children = nullptr;      // group boxes and pages: the box holding their controls
-  GtkWidget* caption = nullptr;       // the widget showing the caption, when it is not `widget`
-  std::string text;                   // the window text of controls other than edit boxes
-  guint timer = 0;                    // the running timer's GLib source; 0 when stopped
+  platform::WindowHandle handle = 0;   // 0 for a timer
+  GtkWidget* widget = nullptr;         // what stands at the control's place; none for a timer
+  GtkWidget* children = nullptr;       // group boxes and pages: the box holding their controls
+  GtkWidget* caption = nullptr;        // the widget showing the caption, when it is not `widget`
+  std::string text;                    // the window text of controls other than edit boxes
+  guint timer = 0;                     // the running timer's GLib source; 0 when stopped
   cairo_surface_t* picture = nullptr;  // drawing panels
-  bool setting_text = false;          // the program, not the user, is changing an edit box
+  bool setting_text = false;           // the program, not the user, is changing an edit box
 };
 
 // One window as the host keeps it.

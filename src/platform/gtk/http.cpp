@@ -84,8 +84,9 @@ platform::Bytes HttpGetBytes(const std::string& address, const CookieHooks& cook
 }
 
 platform::Bytes GtkHost::HttpGet(const std::string& address) {
-  CookieHooks cookies{[this](const std::string& a) { return browsers_->CookieHeader(a); },
-                      [this](const std::string& a, const std::vector<std::string>& c) { browsers_->TakeCookies(a, c); }};
+  CookieHooks cookies{
+      [this](const std::string& a) { return browsers_->CookieHeader(a); },
+      [this](const std::string& a, const std::vector<std::string>& c) { browsers_->TakeCookies(a, c); }};
   return HttpGetBytes(address, cookies);
 }
 

@@ -39,8 +39,9 @@ void AppendItems(GtkHost& host, platform::WindowHandle window, GtkWidget* shell,
       AppendItems(host, window, submenu, item.children, path);
       gtk_menu_item_set_submenu(GTK_MENU_ITEM(widget), submenu);
     } else {
-      g_signal_connect_data(widget, "activate", G_CALLBACK(OnActivate), new MenuTarget{&host, window, path},
-                            [](gpointer p, GClosure*) { delete static_cast<MenuTarget*>(p); }, GConnectFlags(0));
+      g_signal_connect_data(
+          widget, "activate", G_CALLBACK(OnActivate), new MenuTarget{&host, window, path},
+          [](gpointer p, GClosure*) { delete static_cast<MenuTarget*>(p); }, GConnectFlags(0));
     }
     path.pop_back();
   }
@@ -48,7 +49,8 @@ void AppendItems(GtkHost& host, platform::WindowHandle window, GtkWidget* shell,
 
 }  // namespace
 
-GtkWidget* BuildMenuBar(GtkHost& host, platform::WindowHandle window, const std::vector<platform::MenuItemDesign>& menu) {
+GtkWidget* BuildMenuBar(GtkHost& host, platform::WindowHandle window,
+                        const std::vector<platform::MenuItemDesign>& menu) {
   GtkWidget* bar = gtk_menu_bar_new();
   std::vector<int> path;
   AppendItems(host, window, bar, menu, path);

@@ -12,6 +12,7 @@ namespace jlz::gtk {
 
 // A menu bar whose items report their path (indices from the bar down) to
 // the window's OnMenu; a caption of "-" is a separator.
-GtkWidget* BuildMenuBar(GtkHost& host, platform::WindowHandle window, const std::vector<platform::MenuItemDesign>& menu);
+GtkWidget* BuildMenuBar(GtkHost& host, platform::WindowHandle window,
+                        const std::vector<platform::MenuItemDesign>& menu);
 
 }  // namespace jlz::gtk

@@ -23,15 +23,15 @@ void GtkHost::RestoreWindows(const std::vector<std::pair<platform::WindowHandle,
 void GtkHost::ShowMessageBox(const std::string& text, const std::string& title, platform::MessageIcon icon) {
   const auto states = DisableAllWindows();
   const GtkMessageType type = icon == platform::MessageIcon::Error ? GTK_MESSAGE_ERROR : GTK_MESSAGE_OTHER;
-  GtkWidget* box = gtk_message_dialog_new(nullptr, GtkDialogFlags(0), type, GTK_BUTTONS_NONE, "%s",
-                                          ToDisplayUtf8(text).c_str());
+  GtkWidget* box =
+      gtk_message_dialog_new(nullptr, GtkDialogFlags(0), type, GTK_BUTTONS_NONE, "%s", ToDisplayUtf8(text).c_str());
   gtk_window_set_title(GTK_WINDOW(box), ToUtf8(title).c_str());
   gtk_dialog_add_button(GTK_DIALOG(box), "确定", GTK_RESPONSE_OK);
   gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
   gtk_window_set_resizable(GTK_WINDOW(box), FALSE);
   bool answered = false;
-  g_signal_connect(box, "response", G_CALLBACK(+[](GtkDialog*, gint, gpointer flag) { *static_cast<bool*>(flag) = true; }),
-                   &answered);
+  g_signal_connect(box, "response",
+                   G_CALLBACK(+[](GtkDialog*, gint, gpointer flag) { *static_cast<bool*>(flag) = true; }), &answered);
   gtk_widget_show_all(box);
   // Any answer dismisses it: OK, Enter, Esc or the close box.
   while (!answered && !quit_posted_) g_main_context_iteration(nullptr, TRUE);

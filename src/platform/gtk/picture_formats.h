@@ -25,8 +25,8 @@ std::optional<Image> DecodeWithPixbuf(std::span<const std::uint8_t> bytes, const
 
 // One entry of an icon or cursor file's directory.
 struct IcoEntry {
-  int index = 0;   // in the directory
-  int width = 0;   // as the directory says it: 0 there means 256
+  int index = 0;  // in the directory
+  int width = 0;  // as the directory says it: 0 there means 256
   int height = 0;
   int bit_count = 0;
   std::uint32_t size = 0;

@@ -38,7 +38,11 @@ std::vector<IcoEntry> ReadIcoDirectory(std::span<const std::uint8_t> bytes, cons
   for (int i = 0; i < count; ++i) {
     const size_t at = kHeaderSize + kEntrySize * i;
     if (at + kEntrySize > bytes.size()) break;
-    IcoEntry entry{i, bytes[at], bytes[at + 1], static_cast<int>(ReadLe16(bytes, at + 6)), ReadLe32(bytes, at + 8),
+    IcoEntry entry{i,
+                   bytes[at],
+                   bytes[at + 1],
+                   static_cast<int>(ReadLe16(bytes, at + 6)),
+                   ReadLe32(bytes, at + 8),
                    ReadLe32(bytes, at + 12)};
     const std::uint64_t end = std::uint64_t{entry.offset} + entry.size;
     if (entry.offset < kHeaderSize || end > bytes.size()) continue;

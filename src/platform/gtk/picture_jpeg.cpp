@@ -22,7 +22,9 @@ struct ErrorManager {
   bool cut_short = false;
 };
 
-[[noreturn]] void ErrorExit(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1); }
+[[noreturn]] void ErrorExit(j_common_ptr info) {
+  std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
+}
 
 // Warnings are not printed; the one that says the data ended early is kept,
 // because such a picture is treated as undecodable.

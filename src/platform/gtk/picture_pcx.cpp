@@ -13,7 +13,7 @@ constexpr size_t kHeaderSize = 128;
 constexpr size_t kVgaPaletteSize = 769;  // a 0x0C marker and 256 RGB triples
 
 struct PcxHeader {
-  int bits = 0;    // per pixel in one plane
+  int bits = 0;  // per pixel in one plane
   int planes = 0;
   int width = 0;
   int height = 0;
@@ -67,7 +67,8 @@ Palette ReadPalette(std::span<const std::uint8_t> b, const PcxHeader& h) {
   Palette palette{};
   const size_t vga = b.size() - kVgaPaletteSize;
   if (h.bits == 8 && h.planes == 1 && b.size() >= kHeaderSize + kVgaPaletteSize && b[vga] == 0x0C) {
-    for (int i = 0; i < 256; ++i) palette[i] = (b[vga + 1 + i * 3] << 16) | (b[vga + 2 + i * 3] << 8) | b[vga + 3 + i * 3];
+    for (int i = 0; i < 256; ++i)
+      palette[i] = (b[vga + 1 + i * 3] << 16) | (b[vga + 2 + i * 3] << 8) | b[vga + 3 + i * 3];
   } else if (h.bits == 8 && h.planes == 1) {
     for (int i = 0; i < 256; ++i) palette[i] = i * 0x010101u;  // no palette: grey levels
   } else if (h.bits == 1 && h.planes == 1) {

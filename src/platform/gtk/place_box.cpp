@@ -20,7 +20,9 @@ struct JlzPlaceBoxClass {
 
 G_DEFINE_TYPE(JlzPlaceBox, jlz_place_box, GTK_TYPE_FIXED)
 
-void NoSize(GtkWidget*, gint* minimum, gint* natural) { *minimum = *natural = 0; }
+void NoSize(GtkWidget*, gint* minimum, gint* natural) {
+  *minimum = *natural = 0;
+}
 
 struct AllocateContext {
   GtkAllocation origin;
@@ -60,7 +62,9 @@ void jlz_place_box_init(JlzPlaceBox*) {}
 
 }  // namespace
 
-GtkWidget* PlaceBoxNew() { return GTK_WIDGET(g_object_new(jlz_place_box_get_type(), nullptr)); }
+GtkWidget* PlaceBoxNew() {
+  return GTK_WIDGET(g_object_new(jlz_place_box_get_type(), nullptr));
+}
 
 void PlaceBoxPut(GtkWidget* box, GtkWidget* child, const platform::Rect& place) {
   g_object_set_data_full(G_OBJECT(child), kPlaceKey, new platform::Rect(place),

@@ -9,8 +9,9 @@
 namespace jlz::gtk {
 
 inline void ConnectTarget(gpointer instance, const char* signal, GCallback handler, const SignalTarget& target) {
-  g_signal_connect_data(instance, signal, handler, new SignalTarget(target),
-                        [](gpointer data, GClosure*) { delete static_cast<SignalTarget*>(data); }, GConnectFlags(0));
+  g_signal_connect_data(
+      instance, signal, handler, new SignalTarget(target),
+      [](gpointer data, GClosure*) { delete static_cast<SignalTarget*>(data); }, GConnectFlags(0));
 }
 
 // The control a signal concerns, or nullptr once its window is gone.

@@ -60,7 +60,9 @@ std::string GtkHost::ProgramFolder() {
   return ToGbk(exe.substr(0, exe.rfind('/') + 1));
 }
 
-bool GtkHost::SetCurrentFolder(const std::string& path) { return !path.empty() && chdir(ToUtf8(path).c_str()) == 0; }
+bool GtkHost::SetCurrentFolder(const std::string& path) {
+  return !path.empty() && chdir(ToUtf8(path).c_str()) == 0;
+}
 
 std::string GtkHost::CurrentFolder() {
   char path[PATH_MAX];
@@ -123,9 +125,9 @@ void GtkHost::ShellOpen(const std::string& verb, const std::string& address) {
   if (g_ascii_strcasecmp(verb.c_str(), "open") != 0) return;
   const std::string uri = ToUtf8(address);
   gchar* scheme = g_uri_parse_scheme(uri.c_str());
-  const bool allowed = scheme != nullptr && (g_ascii_strcasecmp(scheme, "http") == 0 ||
-                                             g_ascii_strcasecmp(scheme, "https") == 0 ||
-                                             g_ascii_strcasecmp(scheme, "mailto") == 0);
+  const bool allowed =
+      scheme != nullptr && (g_ascii_strcasecmp(scheme, "http") == 0 || g_ascii_strcasecmp(scheme, "https") == 0 ||
+                            g_ascii_strcasecmp(scheme, "mailto") == 0);
   g_free(scheme);
   if (!allowed || uri.find_first_of("\r\n") != std::string::npos) return;
   if (shell_opener_) {

@@ -58,9 +58,13 @@ std::string Convert(std::string_view text, const char* to, const char* from, boo
 
 }  // namespace
 
-std::string ToUtf8(std::string_view gbk) { return Convert(gbk, "UTF-8", "CP936", true); }
+std::string ToUtf8(std::string_view gbk) {
+  return Convert(gbk, "UTF-8", "CP936", true);
+}
 
-std::string ToGbk(std::string_view utf8) { return Convert(utf8, "CP936", "UTF-8", false); }
+std::string ToGbk(std::string_view utf8) {
+  return Convert(utf8, "CP936", "UTF-8", false);
+}
 
 std::string ToDisplayUtf8(std::string_view gbk) {
   std::string text = ToUtf8(gbk);

@@ -49,7 +49,9 @@ gboolean OnRelease(GtkStatusIcon*, GdkEventButton* event, gpointer data) {
 }
 
 // A context-menu request from the keyboard.
-void OnPopupMenu(GtkStatusIcon*, guint, guint, gpointer data) { DeliverTray(data, kRightUp); }
+void OnPopupMenu(GtkStatusIcon*, guint, guint, gpointer data) {
+  DeliverTray(data, kRightUp);
+}
 
 GdkPixbuf* TrayImage(const platform::Bytes& ico) {
   const std::vector<Image> images = DecodeIcoImages(ico, kTrayImageSide);

@@ -45,14 +45,18 @@ WindowHandle GtkHost::AddTreeWindow(WindowHandle parent, const std::string& clas
   return tree_.Add(parent, class_name);
 }
 
-void GtkHost::RemoveTreeWindow(WindowHandle window) { tree_.Remove(window); }
+void GtkHost::RemoveTreeWindow(WindowHandle window) {
+  tree_.Remove(window);
+}
 
 std::string GtkHost::ReadClassName(WindowHandle window, int max_chars) {
   if (max_chars <= 0) return {};
   return tree_.ClassName(window).substr(0, static_cast<size_t>(max_chars - 1));
 }
 
-WindowHandle GtkHost::FindNextChild(WindowHandle parent, WindowHandle after) { return tree_.NextChild(parent, after); }
+WindowHandle GtkHost::FindNextChild(WindowHandle parent, WindowHandle after) {
+  return tree_.NextChild(parent, after);
+}
 
 std::uint32_t GtkHost::RegisterMessage(std::string_view name) {
   // Registered names match without regard to case, and numbers come from
