@@ -1,0 +1,43 @@
+// Message boxes: no owner, the title given, an OK button only, and
+// task-modal: every window of the program is disabled while one is up and
+// gets its own enabled state back afterwards. Timers keep ticking meanwhile.
+
+#include "platform/gtk/gtk_host.h"
+#include "platform/gtk/text.h"
+
+namespace jlz::gtk {
+
+std::vector<std::pair<platform::WindowHandle, bool>> GtkHost::DisableAllWindows() {
+  std::vector<std::pair<platform::WindowHandle, bool>> states;
+  for (const auto& [handle, window] : windows_) {
+    states.emplace_back(handle, window->enabled);
+    EnableNativeWindow(handle, false);
+  }
+  return states;
+}
+
+void GtkHost::RestoreWindows(const std::vector<std::pair<platform::WindowHandle, bool>>& states) {
+  for (const auto& [handle, enabled] : states) EnableNativeWindow(handle, enabled);
+}
+
+void GtkHost::ShowMessageBox(const std::string& text, const std::string& title, platform::MessageIcon icon) {
+  const auto states = DisableAllWindows();
+  const GtkMessageType type = icon == platform::MessageIcon::Error ? GTK_MESSAGE_ERROR : GTK_MESSAGE_OTHER;
+  GtkWidget* box =
+      gtk_message_dialog_new(nullptr, GtkDialogFlags(0), type, GTK_BUTTONS_NONE, "%s", ToDisplayUtf8(text).c_str());
+  gtk_window_set_title(GTK_WINDOW(box), ToUtf8(title).c_str());
+  gtk_dialog_add_button(GTK_DIALOG(box), "确定", GTK_RESPONSE_OK);
+  gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
+  gtk_window_set_resizable(GTK_WINDOW(box), FALSE);
+  bool answered = false;
+  g_signal_connect(box, "response",
+                   G_CALLBACK(+[](GtkDialog*, gint, gpointer flag) { *static_cast<bool*>(flag) = true; }), &answered);
+  gtk_widget_show_all(box);
+  // Any answer dismisses it: OK, Enter, Esc or the close box.
+  while (!answered && !quit_posted_) g_main_context_iteration(nullptr, TRUE);
+  g_signal_handlers_disconnect_matched(box, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, &answered);
+  gtk_widget_destroy(box);
+  RestoreWindows(states);
+}
+
+}  // namespace jlz::gtk

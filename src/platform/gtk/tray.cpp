@@ -1,0 +1,134 @@
+// The notification-area icon through GtkStatusIcon: the 16-pixel image of
+// an icon file, a tip of at most 62 bytes, and mouse actions turned into the
+// event codes of the icon's callback message.
+
+// GtkStatusIcon is the toolkit's notification-area icon on X11; it is marked
+// deprecated in favour of desktop-specific protocols this host does not use.
+#define GDK_DISABLE_DEPRECATION_WARNINGS
+
+#include <algorithm>
+
+#include "platform/edit_rules.h"
+#include "platform/gtk/gtk_host.h"
+#include "platform/gtk/pixbufs.h"
+#include "platform/gtk/signals.h"
+#include "platform/gtk/text.h"
+
+namespace jlz::gtk {
+namespace {
+
+using platform::WindowHandle;
+
+constexpr int kTrayImageSide = 16;
+constexpr int kMaxTipBytes = 62;
+
+// Tray event codes, as the mouse messages WM_LBUTTONUP, WM_LBUTTONDBLCLK and
+// WM_RBUTTONUP give them.
+constexpr int kLeftUp = 1;
+constexpr int kLeftDoubleClick = 2;
+constexpr int kRightUp = 3;
+
+void DeliverTray(gpointer data, int code) {
+  const auto target = *static_cast<const SignalTarget*>(data);
+  target.host->Deliver([target, code] {
+    if (NativeWindow* w = target.host->Find(target.window)) w->events->OnTray(code);
+  });
+}
+
+// Presses report nothing themselves but a double click: the right press must
+// not open the toolkit's context menu, which would report a second code 3.
+gboolean OnPress(GtkStatusIcon*, GdkEventButton* event, gpointer data) {
+  if (event->type == GDK_2BUTTON_PRESS && event->button == GDK_BUTTON_PRIMARY) DeliverTray(data, kLeftDoubleClick);
+  return TRUE;
+}
+
+gboolean OnRelease(GtkStatusIcon*, GdkEventButton* event, gpointer data) {
+  if (event->button == GDK_BUTTON_PRIMARY) DeliverTray(data, kLeftUp);
+  if (event->button == GDK_BUTTON_SECONDARY) DeliverTray(data, kRightUp);
+  return TRUE;
+}
+
+// A context-menu request from the keyboard.
+void OnPopupMenu(GtkStatusIcon*, guint, guint, gpointer data) {
+  DeliverTray(data, kRightUp);
+}
+
+GdkPixbuf* TrayImage(const platform::Bytes& ico) {
+  const std::vector<Image> images = DecodeIcoImages(ico, kTrayImageSide);
+  if (images.empty()) return nullptr;
+  GdkPixbuf* pixbuf = ToPixbuf(images.front());
+  if (pixbuf == nullptr || images.front().width == kTrayImageSide) return pixbuf;
+  GdkPixbuf* scaled = gdk_pixbuf_scale_simple(pixbuf, kTrayImageSide, kTrayImageSide, GDK_INTERP_BILINEAR);
+  g_object_unref(pixbuf);
+  return scaled;
+}
+
+void SetImageAndTip(GtkStatusIcon* icon, GdkPixbuf* image, const std::string& tip) {
+  gtk_status_icon_set_from_pixbuf(icon, image);
+  gtk_status_icon_set_tooltip_text(icon, ToUtf8(tip).c_str());
+}
+
+}  // namespace
+
+bool GtkHost::AddTrayIcon(WindowHandle window, std::uint32_t id, std::uint32_t callback_message,
+                          const platform::Bytes& ico, const std::string& tip) {
+  if (Find(window) == nullptr || TrayIconObject(window, id) != nullptr) return false;
+  GdkPixbuf* image = TrayImage(ico);
+  if (image == nullptr) return false;
+  GtkStatusIcon* icon = gtk_status_icon_new();
+  const std::string cut = platform::LimitToBytes(tip, kMaxTipBytes);
+  SetImageAndTip(icon, image, cut);
+  g_object_unref(image);
+  const SignalTarget target{this, window, static_cast<int>(id)};
+  ConnectTarget(icon, "button-press-event", G_CALLBACK(OnPress), target);
+  ConnectTarget(icon, "button-release-event", G_CALLBACK(OnRelease), target);
+  ConnectTarget(icon, "popup-menu", G_CALLBACK(OnPopupMenu), target);
+  gtk_status_icon_set_visible(icon, TRUE);
+  tray_.push_back({window, id, callback_message, G_OBJECT(icon), cut});
+  return true;
+}
+
+bool GtkHost::ModifyTrayIcon(WindowHandle window, std::uint32_t id, const platform::Bytes& ico,
+                             const std::string& tip) {
+  const auto entry = TrayEntryOf(window, id);
+  if (entry == tray_.end()) return false;
+  GdkPixbuf* image = TrayImage(ico);
+  if (image == nullptr) return false;
+  entry->tip = platform::LimitToBytes(tip, kMaxTipBytes);
+  SetImageAndTip(GTK_STATUS_ICON(entry->icon), image, entry->tip);
+  g_object_unref(image);
+  return true;
+}
+
+bool GtkHost::RemoveTrayIcon(WindowHandle window, std::uint32_t id) {
+  const auto entry = TrayEntryOf(window, id);
+  if (entry == tray_.end()) return false;
+  gtk_status_icon_set_visible(GTK_STATUS_ICON(entry->icon), FALSE);
+  g_object_unref(entry->icon);
+  tray_.erase(entry);
+  return true;
+}
+
+void GtkHost::RemoveTrayIcons(WindowHandle window) {
+  std::vector<std::uint32_t> ids;
+  for (const TrayEntry& e : tray_) {
+    if (e.window == window) ids.push_back(e.id);
+  }
+  for (std::uint32_t id : ids) RemoveTrayIcon(window, id);
+}
+
+std::vector<GtkHost::TrayEntry>::iterator GtkHost::TrayEntryOf(WindowHandle window, std::uint32_t id) {
+  return std::find_if(tray_.begin(), tray_.end(), [&](const TrayEntry& e) { return e.window == window && e.id == id; });
+}
+
+GObject* GtkHost::TrayIconObject(WindowHandle window, std::uint32_t id) {
+  const auto entry = TrayEntryOf(window, id);
+  return entry != tray_.end() ? entry->icon : nullptr;
+}
+
+std::string GtkHost::TrayTip(WindowHandle window, std::uint32_t id) {
+  const auto entry = TrayEntryOf(window, id);
+  return entry != tray_.end() ? entry->tip : std::string();
+}
+
+}  // namespace jlz::gtk

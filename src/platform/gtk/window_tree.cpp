@@ -1,0 +1,84 @@
+// The window tree: handles, class names, children in creation order,
+// registered messages, and the document message that the browser host answers.
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/gtk/gtk_host.h"
+
+namespace jlz::gtk {
+
+using platform::WindowHandle;
+
+WindowHandle HandleTable::Add(WindowHandle parent, std::string class_name) {
+  const WindowHandle handle = next_;
+  next_ += 2;
+  if (!nodes_.contains(parent)) parent = 0;
+  nodes_[handle] = Node{parent, std::move(class_name), {}};
+  nodes_[parent].children.push_back(handle);
+  return handle;
+}
+
+void HandleTable::Remove(WindowHandle window) {
+  const auto node = nodes_.find(window);
+  if (window == 0 || node == nodes_.end()) return;
+  for (WindowHandle child : std::vector<WindowHandle>(node->second.children)) Remove(child);
+  std::erase(nodes_[node->second.parent].children, window);
+  nodes_.erase(window);
+}
+
+std::string HandleTable::ClassName(WindowHandle window) const {
+  const auto node = nodes_.find(window);
+  return window != 0 && node != nodes_.end() ? node->second.class_name : std::string();
+}
+
+WindowHandle HandleTable::NextChild(WindowHandle parent, WindowHandle after) const {
+  const auto node = nodes_.find(parent);
+  if (node == nodes_.end()) return 0;
+  const auto& children = node->second.children;
+  if (after == 0) return children.empty() ? 0 : children.front();
+  const auto at = std::find(children.begin(), children.end(), after);
+  return at == children.end() || at + 1 == children.end() ? 0 : *(at + 1);
+}
+
+WindowHandle GtkHost::AddTreeWindow(WindowHandle parent, const std::string& class_name) {
+  return tree_.Add(parent, class_name);
+}
+
+void GtkHost::RemoveTreeWindow(WindowHandle window) {
+  tree_.Remove(window);
+}
+
+std::string GtkHost::ReadClassName(WindowHandle window, int max_chars) {
+  if (max_chars <= 0) return {};
+  return tree_.ClassName(window).substr(0, static_cast<size_t>(max_chars - 1));
+}
+
+WindowHandle GtkHost::FindNextChild(WindowHandle parent, WindowHandle after) {
+  return tree_.NextChild(parent, after);
+}
+
+std::uint32_t GtkHost::RegisterMessage(std::string_view name) {
+  // Registered names match without regard to case, and numbers come from
+  // the range Windows gives them.
+  std::string key(name);
+  std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+  const auto [entry, added] =
+      registered_messages_.try_emplace(key, 0xC000u + static_cast<std::uint32_t>(registered_messages_.size()));
+  return entry->second;
+}
+
+std::intptr_t GtkHost::SendMessageWithTimeout(WindowHandle window, std::uint32_t message, std::uintptr_t wparam,
+                                              std::intptr_t lparam, int timeout_ms) {
+  // The host's own windows answer no message the program sends; the windows
+  // a browser added answer through the browser host.
+  if (!tree_.Contains(window)) return 0;
+  return browsers_->AnswerMessage(window, message, wparam, lparam, timeout_ms);
+}
+
+browser::DispatchRef GtkHost::ObjectFromResult(std::intptr_t result) {
+  if (result == 0) return {};
+  return browsers_->ObjectFromResult(result);
+}
+
+}  // namespace jlz::gtk

@@ -1,0 +1,95 @@
+// Files, folders and libraries as this host defines them: a private system
+// directory, a per-user temporary directory, writing and existence, and
+// library loading in the program folder, system directory, standard order.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "gtk_test_support.h"
+
+namespace jlz::gtk::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The tests' system directory lies in the build tree, not in the user's own
+// data folder; GLib reads the variable once, before the first test.
+const bool kDataInBuildTree = setenv("XDG_DATA_HOME", JLZ_GTK_TEST_DATA, 1) == 0;
+
+class SystemTest : public HostTest {};
+
+TEST_F(SystemTest, FoldersAreThisUsersOwn) {
+  ASSERT_TRUE(kDataInBuildTree);
+  EXPECT_EQ(host->SystemDirectory(), std::string(JLZ_GTK_TEST_DATA) + "/jilanzhou/system");
+  for (const std::string& folder : {host->SystemDirectory(), host->TempDirectory()}) {
+    ASSERT_FALSE(folder.empty());
+    struct stat info {};
+    ASSERT_EQ(lstat(folder.c_str(), &info), 0) << folder;
+    EXPECT_TRUE(S_ISDIR(info.st_mode)) << folder;
+    EXPECT_EQ(info.st_uid, getuid()) << folder;
+    EXPECT_EQ(info.st_mode & 077, 0u) << folder;
+  }
+  EXPECT_NE(host->SystemDirectory().back(), '/');  // as GetSystemDirectoryA gives it
+  EXPECT_EQ(host->TempDirectory().back(), '/');    // as GetTempPathA gives it
+  EXPECT_EQ(host->ProgramFolder(), fs::canonical("/proc/self/exe").parent_path().string() + "/");
+}
+
+TEST_F(SystemTest, SystemDirectoryOpenToOthersIsClosedAgain) {
+  const std::string folder = host->SystemDirectory();
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  EXPECT_EQ(host->SystemDirectory(), folder);
+  struct stat info {};
+  ASSERT_EQ(stat(folder.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 077, 0u);
+}
+
+TEST_F(SystemTest, WritesFilesAndSeesThem) {
+  const std::string path = host->TempDirectory() + "写入测试.bin";
+  const platform::Bytes bytes = {0, 1, 2, 0xFF, 0x80};
+  EXPECT_TRUE(host->WriteFile(path, bytes));
+  EXPECT_TRUE(host->PathExists(path));
+  EXPECT_TRUE(host->PathExists(host->TempDirectory()));
+  const std::string on_disk = Utf8(path);  // this file's literals are GBK; the file system's names are UTF-8
+  EXPECT_EQ(fs::file_size(on_disk), bytes.size());
+  EXPECT_TRUE(host->WriteFile(path, {}));  // created anew, not appended
+  EXPECT_EQ(fs::file_size(on_disk), 0u);
+  fs::remove(on_disk);
+  EXPECT_FALSE(host->PathExists(path));
+  EXPECT_FALSE(host->PathExists(""));
+  EXPECT_FALSE(host->WriteFile(host->TempDirectory() + "no/such/folder/file", bytes));
+}
+
+TEST_F(SystemTest, LoadsLibrariesFromTheProgramFolderThenTheSystemDirectory) {
+  // The test library lies in the program's folder under its own name; a copy
+  // under another name goes into the system directory.
+  const std::string system_copy = host->SystemDirectory() + "/jlz_system_copy.so";
+  fs::copy_file(host->ProgramFolder() + "libjlz_test_plugin.so", system_copy, fs::copy_options::overwrite_existing);
+  for (const char* name : {"libjlz_test_plugin.so", "jlz_system_copy.so"}) {
+    platform::LibraryHandle library = host->LoadLibraryByName(name);
+    ASSERT_NE(library, nullptr) << name;
+    auto* answer = reinterpret_cast<int (*)()>(host->FindEntryPoint(library, "JlzTestAnswer"));
+    ASSERT_NE(answer, nullptr) << name;
+    EXPECT_EQ(answer(), 42);
+    EXPECT_EQ(host->FindEntryPoint(library, "NoSuchEntry"), nullptr);
+    host->FreeLibrary(library);
+  }
+  EXPECT_EQ(host->LoadLibraryByName("SkinH_EL_missing.dll"), nullptr);
+  // A file of the name that is not a library for this system loads nothing.
+  ASSERT_TRUE(host->WriteFile(host->SystemDirectory() + "/not_a_library.dll", {'M', 'Z', 0, 0}));
+  EXPECT_EQ(host->LoadLibraryByName("not_a_library.dll"), nullptr);
+  fs::remove(system_copy);
+}
+
+TEST_F(SystemTest, CurrentFolderFollowsSetCurrentFolder) {
+  const std::string before = host->CurrentFolder();
+  EXPECT_TRUE(host->SetCurrentFolder(host->ProgramFolder()));
+  EXPECT_EQ(host->CurrentFolder() + "/", host->ProgramFolder());
+  EXPECT_FALSE(host->SetCurrentFolder("/no/such/folder"));
+  EXPECT_TRUE(host->SetCurrentFolder(before));
+}
+
+}  // namespace
+}  // namespace jlz::gtk::testing
