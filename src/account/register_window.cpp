@@ -129,8 +129,7 @@ platform::WindowDesign BuildDesign() {
       {.name = "registerButton", .kind = ControlKind::Button, .caption = "注册", .place = {40, 152, 88, 24}, .parent = "group",
        .tab_stop = true, .on_event = OnRegisterClick},
       {.name = "webLink",        .kind = ControlKind::HyperLink, .caption = "网页注册", .place = {150, 156, 64, 16}, .parent = "group",
-       .address = app::kMakerRegistrationPage,
-       .on_event = [](Window& w) { w.host().ShellOpen("open", app::kMakerRegistrationPage); }},
+       .address = app::kMakerRegistrationPage},  // the link opens its address itself
       {.name = "captchaTimer",   .kind = ControlKind::Timer, .parent = "group", .period = 3000,
        .on_event = [](Window& w) { FetchCaptcha(w, "captchaPanel", "captchaTimer"); }},
       {.name = "completionTimer", .kind = ControlKind::Timer, .parent = "group", .period = 0, .on_event = OnCompletionTick},

@@ -28,7 +28,7 @@ enum class ControlKind {
   GroupBox,    // a frame with a caption; controls may be its children
   PageControl, // tabs; its pages are TabPage controls that are its children
   TabPage,     // one page of a page control; controls may be its children
-  HyperLink,   // a label that opens `address` through the shell when clicked
+  HyperLink,   // a label that opens `address` through the shell ("open") when clicked, then reports the click
   DrawPanel,   // shows a picture, tiled from its top-left corner
   Browser,     // the embedded web browser (HtmlViewer)
   Timer,       // no window: fires every `period` milliseconds while above 0

@@ -24,12 +24,15 @@ void OnClicked(GtkButton*, gpointer data) {
 }
 
 GtkWidget* MakeLabel(GtkHost&, const SignalTarget&, NativeControl& c) {
-  // Static text: from the top-left, wrapped at the control's width.
+  // Static text on one line, from the left and centred in the control's
+  // height so that it lines up with the 24-pixel boxes beside it. Text wider
+  // than the control is cut at its edge rather than wrapped: a caption such
+  // as "密码：" is a few pixels wider than its 33-pixel label, and only the
+  // empty half of the full-width colon falls outside.
   GtkWidget* label = gtk_label_new(ToDisplayUtf8(c.design->caption).c_str());
   gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
-  gtk_label_set_yalign(GTK_LABEL(label), 0.0f);
-  gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
-  gtk_label_set_line_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD_CHAR);
+  gtk_label_set_yalign(GTK_LABEL(label), 0.5f);
+  gtk_label_set_single_line_mode(GTK_LABEL(label), FALSE);
   return label;
 }
 

@@ -167,6 +167,10 @@ bool SimHost::LeaveFocus(SimWindow& window, const std::string& control) {
 bool SimHost::Click(SimWindow& window, const std::string& control) {
   SimControl& target = window[control];
   if (!AcceptsInput(window, &target)) return false;
+  // A hyperlink label opens its address itself, then reports the click.
+  if (target.design->kind == ControlKind::HyperLink && !target.design->address.empty()) {
+    ShellOpen("open", target.design->address);
+  }
   window.events->OnControlEvent(window.Index(control));
   return true;
 }

@@ -1,0 +1,21 @@
+// The client's host on Linux: GTK 3 on the display named by DISPLAY.
+
+#include "platform/host_factory.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/gtk/gtk_host.h"
+
+namespace jlz::platform {
+
+std::unique_ptr<Host> CreateHost() {
+  std::unique_ptr<Host> host = gtk::GtkHost::Create();
+  if (host == nullptr) {
+    std::fprintf(stderr, "jilanzhou: cannot open a display (is DISPLAY set?)\n");
+    std::exit(1);
+  }
+  return host;
+}
+
+}  // namespace jlz::platform
