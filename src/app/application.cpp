@@ -45,7 +45,11 @@ void FatalAllocationFailure(std::size_t bytes) {
   std::abort();
 }
 
-Application::Application(platform::Host& host) : host_(host) { g_shell = this; }
+// The global page object exists from the moment the shell does, detached;
+// the run registers the exit routine that destroys it.
+Application::Application(platform::Host& host) : host_(host), page_(std::make_unique<page::WebPage>(host)) {
+  g_shell = this;
+}
 
 Application::~Application() {
   // Windows still live when the shell goes (a test that stops mid-run) are
@@ -58,7 +62,6 @@ int Application::Run(const StartUp& start_up) {
   // The GUI platform is up once the host exists; the current directory is
   // the program's own folder for the whole run.
   host_.SetCurrentFolder(host_.ProgramFolder());
-  page_ = std::make_unique<page::WebPage>(host_);
   exit_routine_ = [this] { page_.reset(); };
   if (start_up.before_first_window) start_up.before_first_window();
   first_window_ = start_up.first_window;

@@ -1,0 +1,85 @@
+// How the skin looks: the login window on the GTK host without a skin and
+// with "storm", drawn to pictures a person can compare (build/screenshots/),
+// and checked where the skin must show.
+
+#include <cairo.h>
+#include <gtk/gtk.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "account/login_window.h"
+#include "app/application.h"
+#include "platform/gtk/gtk_host.h"
+#include "platform/window.h"
+#include "skin/skin.h"
+
+namespace jlz::skin {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The login window's design without its creation handler, so that it can be
+// shown before any skin is attached.
+const platform::WindowDesign& PlainLoginWindow() {
+  static const platform::WindowDesign design = [] {
+    platform::WindowDesign d = account::LoginWindow();
+    d.on_create = nullptr;
+    return d;
+  }();
+  return design;
+}
+
+// Draws the window and writes it to `name`; the colour at the client
+// area's top-left corner, as 0xRRGGBB.
+std::uint32_t Shoot(gtk::GtkHost& host, platform::WindowHandle handle, const std::string& name) {
+  for (int i = 0; i < 50; ++i) g_main_context_iteration(nullptr, FALSE);
+  GtkWidget* window = host.Find(handle)->window;
+  const int width = gtk_widget_get_allocated_width(window);
+  const int height = gtk_widget_get_allocated_height(window);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* cr = cairo_create(surface);
+  gtk_widget_draw(window, cr);
+  cairo_destroy(cr);
+  fs::create_directories(JLZ_SHOTS);
+  EXPECT_EQ(cairo_surface_write_to_png(surface, (std::string(JLZ_SHOTS) + "/" + name).c_str()), CAIRO_STATUS_SUCCESS);
+  cairo_surface_flush(surface);
+  const auto* pixel = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                              2 * cairo_image_surface_get_stride(surface)) + 2;
+  const std::uint32_t colour = *pixel & 0xFFFFFF;
+  cairo_surface_destroy(surface);
+  return colour;
+}
+
+TEST(SkinLook, StormRedrawsTheLoginWindow) {
+  // The host's folders inside this test's own folder.
+  const fs::path home = fs::temp_directory_path() / ("jlz-skin-look-" + std::to_string(getpid()));
+  fs::create_directories(home);
+  setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+  setenv("TMPDIR", (home / "tmp").c_str(), 1);
+  fs::create_directories(home / "tmp");
+
+  auto host = gtk::GtkHost::Create();
+  ASSERT_NE(host, nullptr) << "needs a display: run under xvfb-run";
+  app::Application app(*host);
+
+  ASSERT_TRUE(app.LoadWindow(PlainLoginWindow()));
+  const std::uint32_t plain = Shoot(*host, app.LiveWindow(PlainLoginWindow())->Handle(), "login_plain.png");
+  app.DestroyWindow(*app.LiveWindow(PlainLoginWindow()));
+
+  InstallSkinLibrary();
+  ApplySkin(kProgramSkin);  // the real library, written to the host's system folder and loaded from there
+  ASSERT_TRUE(app.LoadWindow(PlainLoginWindow()));
+  const std::uint32_t storm = Shoot(*host, app.LiveWindow(PlainLoginWindow())->Handle(), "login_storm.png");
+  app.DestroyWindow(*app.LiveWindow(PlainLoginWindow()));
+
+  EXPECT_NE(plain, storm);
+  EXPECT_EQ(storm, 0x2f3b48u) << std::hex << storm;  // storm's window background
+  fs::remove_all(home);
+}
+
+}  // namespace
+}  // namespace jlz::skin
