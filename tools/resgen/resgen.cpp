@@ -153,14 +153,14 @@ Bytes MakeSkin(const std::string& css_template, const std::string& palette_line)
 
 // --- Embedding ---------------------------------------------------------------
 
-void Embed(const std::string& out_path, int count, char** specs) {
+void Embed(const std::string& out_path, int count, char** entries) {
   std::ostringstream out;
   out << "// Generated at build time by resgen; do not edit.\n#include <cstdint>\n\nnamespace jlz::resources {\n";
   for (int i = 0; i < count; ++i) {
-    const std::string spec = specs[i];
-    const auto eq = spec.find('=');
-    const std::string name = spec.substr(0, eq);
-    const Bytes bytes = ReadFile(spec.substr(eq + 1));
+    const std::string entry = entries[i];
+    const auto eq = entry.find('=');
+    const std::string name = entry.substr(0, eq);
+    const Bytes bytes = ReadFile(entry.substr(eq + 1));
     Bytes record;
     Put32(record, 1);
     Put32(record, static_cast<std::uint32_t>(bytes.size()));
