@@ -19,7 +19,7 @@ namespace jlz::app {
 inline constexpr const char* kMakerSite = "http://www.example.com/";
 inline constexpr const char* kMakerForum = "http://bbs.example.com/";
 inline constexpr const char* kMakerRegistrationPage = "http://www.example.com/register.html";
-inline constexpr const char* kMakerEmail = "service@example.com";
+inline constexpr const char* kMakerEmail = "kf@jl.test";  // short: the note label is 480 pixels wide
 inline constexpr const char* kMakerDomain = "example.com";
 
 }  // namespace jlz::app
