@@ -1,0 +1,105 @@
+// The real client under Xvfb against the back-office simulator: a user types
+// into the login window with the keyboard, and the windows that come up tell
+// what the client decided.
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "process.h"
+
+namespace jlz::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kLoginTitle[] = "霁蓝舟建站用户端";
+const char kConsoleTitle[] = "霁蓝舟建站后台管理V1.0";
+const char kMessageTitle[] = "信息：";
+
+// The first visible window whose title holds `title`, waiting at most
+// `timeout_ms`; empty when none came.
+std::string WaitForWindow(const std::string& title, int timeout_ms) {
+  for (int waited = 0; waited <= timeout_ms; waited += 100) {
+    const std::string found = Run("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null | head -n 1");
+    if (!found.empty()) return found;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return {};
+}
+
+bool WindowGone(const std::string& title, int timeout_ms) {
+  for (int waited = 0; waited <= timeout_ms; waited += 100) {
+    if (Run("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null").empty()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+// Types into the window as a user would: focus it, then keystrokes.
+void TypeInto(const std::string& window, const std::string& keys) {
+  Run("xdotool windowactivate --sync " + window + " 2>/dev/null || xdotool windowfocus --sync " + window);
+  Run("xdotool " + keys);
+}
+
+void Screenshot(const std::string& name) {
+  fs::create_directories(JLZ_SHOTS);
+  Run(std::string("import -window root ") + JLZ_SHOTS + "/" + name + ".png");
+}
+
+class Client : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(getenv("DISPLAY"), nullptr) << "needs a display: run under xvfb-run";
+    home_ = fs::temp_directory_path() / ("jlz-e2e-" + std::to_string(getpid()));
+    fs::create_directories(home_ / "tmp");
+    server_ = std::make_unique<Process>(std::vector<std::string>{JLZ_BACKOFFICE, "--port", "8700", "--captcha", "1234"});
+    const auto banner = server_->ReadLine(5000);
+    ASSERT_TRUE(banner && banner->find("127.0.0.1:8700") != std::string::npos)
+        << "the simulator did not start on 127.0.0.1:8700 (is the port in use?)";
+    // The client's folders inside this test's own.
+    client_ = std::make_unique<Process>(std::vector<std::string>{JLZ_CLIENT},
+                                        std::map<std::string, std::string>{{"XDG_DATA_HOME", (home_ / "data").string()},
+                                                                           {"TMPDIR", (home_ / "tmp").string()}});
+    login_ = WaitForWindow(kLoginTitle, 20000);
+    ASSERT_FALSE(login_.empty()) << "the login window did not come up";
+  }
+  void TearDown() override {
+    client_.reset();
+    server_.reset();
+    fs::remove_all(home_);
+  }
+  void LogIn(const std::string& captcha) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(3500));  // the captcha comes 3 s after the window
+    TypeInto(login_, "type --delay 20 jlzdemo && xdotool key Tab && xdotool type --delay 20 123456 && xdotool key Tab"
+                     " && xdotool type --delay 20 " + captcha + " && xdotool key Return");
+  }
+
+  fs::path home_;
+  std::unique_ptr<Process> server_;
+  std::unique_ptr<Process> client_;
+  std::string login_;
+};
+
+TEST_F(Client, EscapeClosesTheLoginWindowAndEndsTheProgram) {
+  TypeInto(login_, "key Escape");
+  EXPECT_EQ(client_->WaitForExit(10000), 0);
+  EXPECT_TRUE(fs::exists(home_ / "data" / "jilanzhou" / "system" / "SkinH_EL.dll"));  // installed at start-up
+}
+
+TEST_F(Client, AWrongCaptchaIsAFailedLoginAndTheWindowStays) {
+  LogIn("0000");
+  const std::string box = WaitForWindow(kMessageTitle, 15000);
+  ASSERT_FALSE(box.empty()) << "no message after the login";
+  TypeInto(box, "key Return");
+  EXPECT_TRUE(WindowGone(kMessageTitle, 5000));
+  EXPECT_FALSE(WaitForWindow(kLoginTitle, 2000).empty());
+  EXPECT_TRUE(WaitForWindow(kConsoleTitle, 2000).empty());
+}
+
+}  // namespace
+}  // namespace jlz::e2e

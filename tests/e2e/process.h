@@ -1,0 +1,37 @@
+#pragma once
+// Child processes for the end-to-end tests: started with extra environment,
+// their first output line awaited with a bound, ended when the test ends.
+
+#include <sys/types.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace jlz::e2e {
+
+class Process {
+ public:
+  Process(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment = {});
+  ~Process();
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  // The next line of its standard output, waiting at most `timeout_ms`.
+  std::optional<std::string> ReadLine(int timeout_ms);
+  // Its exit code once it has ended within `timeout_ms`, nothing otherwise.
+  std::optional<int> WaitForExit(int timeout_ms);
+  void Terminate();
+
+ private:
+  pid_t pid_ = -1;
+  int output_ = -1;
+  std::string buffer_;
+  std::optional<int> exit_code_;
+};
+
+// Runs a shell command and returns what it printed (trailing newline removed).
+std::string Run(const std::string& command);
+
+}  // namespace jlz::e2e
