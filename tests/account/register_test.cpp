@@ -84,7 +84,9 @@ TEST(RegisterWindowDesign, HasItsControlsWhereTheyBelong) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const auto* c = &*std::find_if(d.controls.begin(), d.controls.end(), [&](auto& c) { return c.name == row.name; });
-    if (std::string(row.name) != "browser") EXPECT_EQ(c->caption, row.caption);
+    if (std::string(row.name) != "browser") {
+      EXPECT_EQ(c->caption, row.caption);
+    }
     EXPECT_EQ(c->place, row.place);
     EXPECT_EQ(c->parent, row.parent);
   }

@@ -163,7 +163,9 @@ TEST_F(SlotsTest, BadCallsHaveAClearOutcomeAndRunNothing) {
     SlotCall call{.args = c.args};
     const SlotOutcome out = InvokeByName(page, c.name, call);
     EXPECT_EQ(out.status, c.status);
-    if (c.status != CallStatus::Done) EXPECT_FALSE(out.problem.empty());
+    if (c.status != CallStatus::Done) {
+      EXPECT_FALSE(out.problem.empty());
+    }
   }
   EXPECT_TRUE(pool.Log().Calls().empty());
   EXPECT_EQ(page.TextInputs.size(), 1u);

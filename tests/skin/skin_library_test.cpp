@@ -46,9 +46,11 @@ class SkinLibrary : public ::testing::Test {
     for (int i = 0; i < 4; ++i) bytes += static_cast<char>((length >> (8 * i)) & 0xFF);
     return bytes + css;
   }
-  // The background colour GTK now resolves for a window.
-  static std::string WindowBackground() {
-    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  // The background colour GTK now resolves for a window, or for a message box.
+  static std::string WindowBackground(bool message_box = false) {
+    GtkWidget* window = message_box ? gtk_message_dialog_new(nullptr, GtkDialogFlags(0), GTK_MESSAGE_OTHER,
+                                                             GTK_BUTTONS_NONE, "%s", "text")
+                                    : gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GdkRGBA colour;
     GtkStyleContext* style = gtk_widget_get_style_context(window);
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
@@ -80,6 +82,11 @@ TEST_F(SkinLibrary, EveryShippedSkinApplies) {
 TEST_F(SkinLibrary, ASkinChangesHowWindowsAreDrawn) {
   ASSERT_EQ(attach_(Write("red.she", Skin(1, "window { background-color: #ff0000; }")).c_str(), ""), 1);
   EXPECT_EQ(WindowBackground(), "ff0000");
+  // The shipped skins draw message boxes too, so their text stays readable.
+  const auto storm = jlz::resources::RecordBytes(jlz::resources::kSkinRecords[19]);
+  ASSERT_EQ(attach_(Write("storm.she", std::string(storm.begin(), storm.end())).c_str(), ""), 1);
+  EXPECT_EQ(WindowBackground(), "2f3b48");
+  EXPECT_EQ(WindowBackground(/*message_box=*/true), "2f3b48");
   ASSERT_EQ(attach_(Write("blue.she", Skin(1, "window { background-color: #0000ff; }")).c_str(), ""), 1);
   EXPECT_EQ(WindowBackground(), "0000ff");  // the later skin replaces the earlier
 }
