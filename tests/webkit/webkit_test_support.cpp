@@ -31,30 +31,6 @@ std::string PageServer::Url(const std::string& path) const {
   return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
 
-MessageBoxAnswerer::MessageBoxAnswerer() {
-  source_ = g_timeout_add(20, Scan, this);
-}
-
-MessageBoxAnswerer::~MessageBoxAnswerer() {
-  g_source_remove(source_);
-}
-
-gboolean MessageBoxAnswerer::Scan(gpointer self) {
-  auto* answerer = static_cast<MessageBoxAnswerer*>(self);
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* item = windows; item != nullptr; item = item->next) {
-    if (!GTK_IS_MESSAGE_DIALOG(item->data) || !gtk_widget_get_visible(GTK_WIDGET(item->data))) continue;
-    gchar* text = nullptr;
-    g_object_get(item->data, "text", &text, nullptr);
-    answerer->texts.push_back(text != nullptr ? text : "");
-    g_free(text);
-    if (answerer->on_box) answerer->on_box();
-    gtk_dialog_response(GTK_DIALOG(item->data), GTK_RESPONSE_OK);
-  }
-  g_list_free(windows);
-  return G_SOURCE_CONTINUE;
-}
-
 void BrowserTest::SetUp() {
   host = gtk::GtkHost::Create();
   ASSERT_NE(host, nullptr) << "no display: run under xvfb-run";
@@ -72,7 +48,8 @@ void BrowserTest::TearDown() {
 WindowHandle BrowserTest::OpenBrowser(const std::string& address, bool shown) {
   design_ = platform::WindowDesign{.name = "BrowserTest", .title = "browser", .width = 820, .height = 640};
   design_.controls = {{.name = "browser", .kind = platform::ControlKind::Browser, .caption = address,
-                       .place = {0, 0, 800, 600}}};
+                       .place = {0, 0, 800, 600}},
+                      {.name = "timer", .kind = platform::ControlKind::Timer}};
   window_ = host->CreateNativeWindow(design_, events_);
   if (shown) host->ShowNativeWindow(window_, platform::ShowCommand::Show);
   const WindowHandle control = host->ControlHandle(window_, 0);

@@ -1,8 +1,9 @@
 #pragma once
 // What the browser host's tests share: a GTK host with the WebKit browsers,
-// a hidden window holding one browser, bounded waits for its pages, a page
-// server on 127.0.0.1, and an answerer for the message boxes that script
-// dialogs raise. These tests need a display: without one they fail.
+// a hidden window holding one browser, bounded waits for its pages and a
+// page server on 127.0.0.1. The message boxes that script dialogs raise are
+// answered by the page probe's DialogAnswerer. These tests need a display:
+// without one they fail.
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -38,19 +39,6 @@ class PageServer {
   int port_ = 0;
 };
 
-// Records the text (UTF-8) of every message box that appears, and answers it.
-class MessageBoxAnswerer {
- public:
-  MessageBoxAnswerer();
-  ~MessageBoxAnswerer();
-  std::vector<std::string> texts;
-  std::function<void()> on_box;  // runs while a box is up, before it is answered
-
- private:
-  static gboolean Scan(gpointer self);
-  guint source_ = 0;
-};
-
 // The browser window's events: a test counts timer ticks through it.
 class TestEvents final : public platform::WindowEvents {
  public:
@@ -70,7 +58,7 @@ class BrowserTest : public ::testing::Test {
   void TearDown() override;
 
   // A window (not shown unless asked) with one browser control at
-  // `address`; the control's handle.
+  // `address` and a timer (control 1, stopped); the browser's handle.
   WindowHandle OpenBrowser(const std::string& address, bool shown = false);
   // Waits (bounded) until the browser has finished a load after `loads`
   // earlier ones and its document reads as complete through the bridge.
