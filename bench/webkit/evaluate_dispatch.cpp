@@ -82,7 +82,8 @@ std::optional<Variant> EvaluateObject::Run(const char* op, std::string_view memb
   GVariantDict list;
   g_variant_dict_init(&list, nullptr);
   g_variant_dict_insert(&list, "length", "i", static_cast<gint32>(args.size()));
-  for (size_t i = 0; i < args.size(); ++i) g_variant_dict_insert_value(&list, std::to_string(i).c_str(), ToGVariant(args[i]));
+  for (size_t i = 0; i < args.size(); ++i)
+    g_variant_dict_insert_value(&list, std::to_string(i).c_str(), ToGVariant(args[i]));
   GVariantDict dict;
   g_variant_dict_init(&dict, nullptr);
   g_variant_dict_insert(&dict, "op", "s", op);

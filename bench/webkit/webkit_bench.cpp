@@ -32,12 +32,15 @@ using browser::Variant;
 // them inputs of every type.
 std::string GeneratedPage(int count) {
   static const char* const kKinds[] = {
-      "<input type=text>", "<input type=password>", "<input type=checkbox>", "<input type=radio name=r>",
-      "<input type=hidden>", "<input type=submit>", "<input type=file>", "<div>d</div>", "<a href=#>a</a>",
-      "<select><option>o</select>", "<textarea></textarea>", "<img alt=''>", "<button>b</button>", "<span>s</span>",
+      "<input type=text>",          "<input type=password>", "<input type=checkbox>",
+      "<input type=radio name=r>",  "<input type=hidden>",   "<input type=submit>",
+      "<input type=file>",          "<div>d</div>",          "<a href=#>a</a>",
+      "<select><option>o</select>", "<textarea></textarea>", "<img alt=''>",
+      "<button>b</button>",         "<span>s</span>",
   };
-  std::string page = "<!DOCTYPE html><html><head><title>generated</title></head><body><form>"
-                     "<input type=text id=first>";
+  std::string page =
+      "<!DOCTYPE html><html><head><title>generated</title></head><body><form>"
+      "<input type=text id=first>";
   for (int i = 1; i < count; ++i) page += kKinds[i % std::size(kKinds)];
   return page + "</form></body></html>";
 }
@@ -107,10 +110,11 @@ Environment::~Environment() {
 
 DispatchRef Environment::Load(const std::string& address) {
   bool finished = false;
-  const gulong handler = g_signal_connect(view(), "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e,
-                                                                                 gpointer flag) {
-    if (e == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(flag) = true;
-  }), &finished);
+  const gulong handler =
+      g_signal_connect(view(), "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, gpointer flag) {
+                         if (e == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(flag) = true;
+                       }),
+                       &finished);
   host_->NavigateBrowser(window_, 0, gtk::ToGbk(address));
   while (!finished) g_main_context_iteration(nullptr, TRUE);
   g_signal_handler_disconnect(view(), handler);
@@ -135,8 +139,8 @@ void LateBoundRead(benchmark::State& state, Route route) {
 }
 
 void Catalogue(benchmark::State& state, Route route) {
-  const DispatchRef document = DocumentBy(
-      route, environment->Load(environment->Url("/generated/" + std::to_string(state.range(0)))));
+  const DispatchRef document =
+      DocumentBy(route, environment->Load(environment->Url("/generated/" + std::to_string(state.range(0)))));
   page::WebPage page(environment->host());
   for (auto _ : state) page.AttachToDocument(document);
   state.counters["text_inputs"] = page.TextInputCount();
@@ -171,9 +175,18 @@ void Login(benchmark::State& state) {
 BENCHMARK_CAPTURE(LateBoundRead, bridge, Route::Bridge)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK_CAPTURE(LateBoundRead, evaluate_baseline, Route::Evaluate)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK_CAPTURE(Catalogue, bridge, Route::Bridge)
-    ->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5);
 BENCHMARK_CAPTURE(Catalogue, evaluate_baseline, Route::Evaluate)
-    ->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Repetitions(3)->Iterations(1);
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->Iterations(1);
 BENCHMARK(Login)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(5);
 
 }  // namespace

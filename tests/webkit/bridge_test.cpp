@@ -88,11 +88,8 @@ TEST_F(BridgeTest, HostileNamesAndValuesRunNothing) {
     EXPECT_FALSE(input->Call(name, {}).has_value()) << name;
   }
   const std::string values[] = {
-      "'); window.pwned = 1; ('",
-      "\"; window.pwned = 1; //\\",
-      "</script><script>window.pwned = 1</script>",
-      std::string("before\0after", 12),
-      Gbk("中文\\'\"</script>"),
+      "'); window.pwned = 1; ('",       "\"; window.pwned = 1; //\\", "</script><script>window.pwned = 1</script>",
+      std::string("before\0after", 12), Gbk("中文\\'\"</script>"),
   };
   for (const std::string& value : values) {
     EXPECT_TRUE(browser::PutProperty(input, "value", Variant(value)));

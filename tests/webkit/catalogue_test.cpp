@@ -29,12 +29,10 @@ std::map<std::string, std::string> ReadExpected(const std::string& name) {
 
 std::map<std::string, std::string> Catalogue(WebPage& page) {
   const std::pair<const char*, ElementList WebPage::*> lists[] = {
-      {"Divs", &WebPage::Divs},         {"Buttons", &WebPage::Buttons},
-      {"Tables", &WebPage::Tables},     {"Radios", &WebPage::Radios},
-      {"Checkboxes", &WebPage::Checkboxes}, {"TextInputs", &WebPage::TextInputs},
-      {"Selects", &WebPage::Selects},   {"Links", &WebPage::Links},
-      {"HiddenInputs", &WebPage::HiddenInputs}, {"Images", &WebPage::Images},
-      {"TextAreas", &WebPage::TextAreas}, {"Frames", &WebPage::Frames},
+      {"Divs", &WebPage::Divs},       {"Buttons", &WebPage::Buttons},       {"Tables", &WebPage::Tables},
+      {"Radios", &WebPage::Radios},   {"Checkboxes", &WebPage::Checkboxes}, {"TextInputs", &WebPage::TextInputs},
+      {"Selects", &WebPage::Selects}, {"Links", &WebPage::Links},           {"HiddenInputs", &WebPage::HiddenInputs},
+      {"Images", &WebPage::Images},   {"TextAreas", &WebPage::TextAreas},   {"Frames", &WebPage::Frames},
       {"Forms", &WebPage::Forms},
   };
   std::map<std::string, std::string> found;

@@ -94,6 +94,21 @@ TEST_F(ControlTest, TheDocumentFollowsTheBrowserAndOldElementsFailSoftly) {
   EXPECT_EQ(page->TextInputCount(), 0);
 }
 
+// Another site: the engine may give the page a process of its own, and the
+// document still follows while the old elements fail softly.
+TEST_F(ControlTest, TheDocumentFollowsTheBrowserToAnotherSite) {
+  const WindowHandle browser = OpenBrowser(server_.Url("/mixed.html"));
+  ASSERT_TRUE(WaitForPage(browser));
+  ASSERT_TRUE(page->AttachToWindow(browser));
+  const DispatchRef document = page->GetDocument();
+  const DispatchRef input = page->GetTextInput(1);
+  ASSERT_TRUE(Load(browser, "http://localhost:" + std::to_string(server_.port()) + "/iframes.html"));
+  EXPECT_EQ(browser::GetTextProperty(document, "title"), "iframes");
+  EXPECT_FALSE(input->Get("id").has_value());
+  ASSERT_TRUE(page->AttachToWindow(browser));
+  EXPECT_EQ(page->GetTextInputId(1), "t1");
+}
+
 TEST_F(ControlTest, ABrowserWhosePageProcessDiedOrWhichIsGoneFailsSoftly) {
   const WindowHandle browser = OpenBrowser(server_.Url("/mixed.html"));
   ASSERT_TRUE(WaitForPage(browser));
@@ -114,8 +129,10 @@ TEST_F(ControlTest, AllBrowsersShareOneCookieStore) {
   const WindowHandle first = OpenBrowser(server_.Url("/cookie"));
   ASSERT_TRUE(WaitForPage(first));
   platform::WindowDesign design{.name = "Second", .title = "second", .width = 400, .height = 300};
-  design.controls = {{.name = "browser", .kind = platform::ControlKind::Browser,
-                      .caption = server_.Url("/cookie?set=no"), .place = {0, 0, 400, 300}}};
+  design.controls = {{.name = "browser",
+                      .kind = platform::ControlKind::Browser,
+                      .caption = server_.Url("/cookie?set=no"),
+                      .place = {0, 0, 400, 300}}};
   TestEvents events;
   const WindowHandle second_window = host->CreateNativeWindow(design, events);
   const WindowHandle second = host->ControlHandle(second_window, 0);

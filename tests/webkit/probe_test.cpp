@@ -16,8 +16,8 @@ class ProbeProcess {
  public:
   explicit ProbeProcess(const std::string& address) {
     const gchar* argv[] = {JLZ_PAGEPROBE, address.c_str(), nullptr};
-    started_ = g_spawn_async_with_pipes(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD,
-                                        nullptr, nullptr, &pid_, &in_, &out_, nullptr, nullptr);
+    started_ = g_spawn_async_with_pipes(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
+                                        nullptr, &pid_, &in_, &out_, nullptr, nullptr);
   }
   ~ProbeProcess() {
     if (!started_) return;
@@ -89,7 +89,8 @@ TEST(ProbeTest, AnswersEachLineAtOnceAndEndsWithItsInput) {
       {"GetElementFromPoint -5 -5", R"({"op": "GetElementFromPoint", "result": null})"},
       {"NoSuchOperation 1", R"({"op": "NoSuchOperation", "error": "no such operation"})"},
       {"SetTextInputValue 1", R"({"op": "SetTextInputValue", "error": "needs at least 2 arguments"})"},
-      {"GetSelectOptionText 1 x", R"({"op": "GetSelectOptionText", "error": "argument 2 is not a JSON value or a handle"})"},
+      {"GetSelectOptionText 1 x",
+       R"({"op": "GetSelectOptionText", "error": "argument 2 is not a JSON value or a handle"})"},
       {"wait 20", R"({"op": "wait", "result": null})"},
       {"attach", R"({"op": "attach", "result": true})"},
       {R"x(RunScript "alert('hi')")x", R"({"op": "RunScript", "result": null, "dialogs": ["hi"]})"},

@@ -36,8 +36,9 @@ TEST_F(SessionTest, AFormOnAGbkPageIsPostedAsGbkBytes) {
   PageServer server;
   Seen seen;
   server.routes().Get("/gbk-form", [](const httplib::Request&, httplib::Response& response) {
-    const std::string page = "<html><head><title>form</title></head><body><form method=post action=/post>"
-                             "<input type=text name=name><input type=text name=other></form></body></html>";
+    const std::string page =
+        "<html><head><title>form</title></head><body><form method=post action=/post>"
+        "<input type=text name=name><input type=text name=other></form></body></html>";
     response.set_content(page, "text/html; charset=gbk");
   });
   server.routes().Post("/post", [&](const httplib::Request& request, httplib::Response& response) {

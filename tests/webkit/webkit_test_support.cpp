@@ -7,9 +7,7 @@
 #include "platform/gtk/text.h"
 
 namespace jlz::webkit::testing {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 PageServer::PageServer() {
   server_.set_mount_point("/", JLZ_WEBKIT_FIXTURES);
@@ -47,9 +45,9 @@ void BrowserTest::TearDown() {
 
 WindowHandle BrowserTest::OpenBrowser(const std::string& address, bool shown) {
   design_ = platform::WindowDesign{.name = "BrowserTest", .title = "browser", .width = 820, .height = 640};
-  design_.controls = {{.name = "browser", .kind = platform::ControlKind::Browser, .caption = address,
-                       .place = {0, 0, 800, 600}},
-                      {.name = "timer", .kind = platform::ControlKind::Timer}};
+  design_.controls = {
+      {.name = "browser", .kind = platform::ControlKind::Browser, .caption = address, .place = {0, 0, 800, 600}},
+      {.name = "timer", .kind = platform::ControlKind::Timer}};
   window_ = host->CreateNativeWindow(design_, events_);
   if (shown) host->ShowNativeWindow(window_, platform::ShowCommand::Show);
   const WindowHandle control = host->ControlHandle(window_, 0);

@@ -87,7 +87,9 @@ class BrowserTest : public ::testing::Test {
 bool PumpUntil(const std::function<bool()>& done, int max_ms = 10000);
 void PumpFor(int ms);
 // Lets layout and drawing catch up.
-inline void Settle() { PumpFor(100); }
+inline void Settle() {
+  PumpFor(100);
+}
 
 // GBK text of UTF-8 text, and back: the page object speaks GBK.
 std::string Gbk(const std::string& utf8);

@@ -31,12 +31,16 @@ class NoEvents final : public jlz::platform::WindowEvents {
 };
 
 // Runs the main loop for `ms` milliseconds, or until `done` holds.
-void RunLoop(int ms, const std::function<bool()>& done = [] { return false; }) {
+void RunLoop(
+    int ms, const std::function<bool()>& done = [] { return false; }) {
   bool over = false;
-  const guint timer = g_timeout_add(static_cast<guint>(ms), [](gpointer flag) {
-    *static_cast<bool*>(flag) = true;
-    return G_SOURCE_REMOVE;
-  }, &over);
+  const guint timer = g_timeout_add(
+      static_cast<guint>(ms),
+      [](gpointer flag) {
+        *static_cast<bool*>(flag) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &over);
   while (!over && !done()) g_main_context_iteration(nullptr, TRUE);
   if (!over) g_source_remove(timer);
 }
@@ -44,10 +48,11 @@ void RunLoop(int ms, const std::function<bool()>& done = [] { return false; }) {
 // Waits for the browser's first load to end, however it ends.
 void WaitForLoad(WebKitWebView* view) {
   bool ended = false;
-  const gulong handler = g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event,
-                                                                              gpointer flag) {
-    if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(flag) = true;
-  }), &ended);
+  const gulong handler =
+      g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer flag) {
+                         if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(flag) = true;
+                       }),
+                       &ended);
   RunLoop(kLoadLimitMs, [&] { return ended; });
   g_signal_handler_disconnect(view, handler);
 }
@@ -85,8 +90,10 @@ int main(int argc, char** argv) {
   auto host = jlz::platform::CreateHost();
   auto& gtk_host = dynamic_cast<jlz::gtk::GtkHost&>(*host);
   jlz::platform::WindowDesign design{.name = "PageProbe", .title = "pageprobe", .width = 1024, .height = 768};
-  design.controls = {{.name = "browser", .kind = jlz::platform::ControlKind::Browser,
-                      .caption = jlz::gtk::ToGbk(argv[1]), .place = {0, 0, 1000, 740}}};
+  design.controls = {{.name = "browser",
+                      .kind = jlz::platform::ControlKind::Browser,
+                      .caption = jlz::gtk::ToGbk(argv[1]),
+                      .place = {0, 0, 1000, 740}}};
   NoEvents events;
   const WindowHandle window = host->CreateNativeWindow(design, events);  // never shown
   const WindowHandle browser = host->ControlHandle(window, 0);

@@ -16,8 +16,8 @@
 namespace jlz::probe {
 
 struct ProbeActions {
-  std::function<bool()> attach;         // attaches the page object again
-  std::function<void(int ms)> wait;     // processes messages for that long
+  std::function<bool()> attach;                            // attaches the page object again
+  std::function<void(int ms)> wait;                        // processes messages for that long
   std::function<std::vector<std::string>()> take_dialogs;  // dialog texts shown since the last line (UTF-8)
 };
 

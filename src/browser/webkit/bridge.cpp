@@ -36,7 +36,8 @@ void Bridge::HoldProgramEvents() {
 void Bridge::ReleaseLater() {
   // The held events run when the main loop next dispatches: after the
   // program's current handler, or inside a loop it runs itself.
-  if (holding_ && release_source_ == 0) release_source_ = g_idle_add_full(G_PRIORITY_DEFAULT, OnReleaseHold, this, nullptr);
+  if (holding_ && release_source_ == 0)
+    release_source_ = g_idle_add_full(G_PRIORITY_DEFAULT, OnReleaseHold, this, nullptr);
 }
 
 gboolean Bridge::OnReleaseHold(gpointer self) {

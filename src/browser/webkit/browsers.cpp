@@ -25,17 +25,15 @@ constexpr char kDocumentMessage[] = "WM_HTML_GETOBJECT";
 // Answers to the document message are taken up at once; a few are kept.
 constexpr size_t kKeptResults = 64;
 
-// What a view's signals need.
-struct ViewSignals {
-  Session* session;
-  BrowserView* view;
-};
-
 gboolean OnUserMessage(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
   if (std::strcmp(webkit_user_message_get_name(message), kGreetingMessage) != 0) return FALSE;
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return FALSE;
-  static_cast<ViewSignals*>(data)->view->channel = std::make_shared<Channel>(ends[0]);
+  // A second greeting means the engine moved the view's page to a new
+  // process: the old page's handles must not reach the page it left behind.
+  std::shared_ptr<Channel>& channel = static_cast<BrowserView*>(data)->channel;
+  if (channel != nullptr) channel->Close();
+  channel = std::make_shared<Channel>(ends[0]);
   GUnixFDList* passed = g_unix_fd_list_new_from_array(&ends[1], 1);  // the list owns that end now
   webkit_user_message_send_reply(message, webkit_user_message_new_with_fd_list(kGreetingMessage, nullptr, passed));
   g_object_unref(passed);
@@ -43,17 +41,19 @@ gboolean OnUserMessage(WebKitWebView*, WebKitUserMessage* message, gpointer data
 }
 
 gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
-  AnswerScriptDialog(static_cast<ViewSignals*>(data)->session->bridge, dialog);
+  AnswerScriptDialog(*static_cast<BrowserView*>(data)->bridge, dialog);
   return TRUE;
 }
 
 void OnProcessGone(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
-  static_cast<ViewSignals*>(data)->view->channel.reset();
+  std::shared_ptr<Channel>& channel = static_cast<BrowserView*>(data)->channel;
+  if (channel != nullptr) channel->Close();
+  channel.reset();
 }
 
 template <typename Handler>
-void Connect(WebKitWebView* view, const char* signal, Handler handler, ViewSignals* data) {
-  g_signal_connect(view, signal, G_CALLBACK(handler), data);
+void Connect(BrowserView& view, const char* signal, Handler handler) {
+  g_signal_connect(view.view, signal, G_CALLBACK(handler), &view);
 }
 
 class WebKitBrowsers final : public gtk::BrowserFactory {
@@ -64,8 +64,7 @@ class WebKitBrowsers final : public gtk::BrowserFactory {
   GtkWidget* CreateBrowser(gtk::GtkHost& host, WindowHandle control, const std::string& address) override;
   void Navigate(WindowHandle control, const std::string& address) override;
   void DestroyBrowser(WindowHandle control) override;
-  std::intptr_t AnswerMessage(WindowHandle window, std::uint32_t message, std::uintptr_t, std::intptr_t,
-                              int) override;
+  std::intptr_t AnswerMessage(WindowHandle window, std::uint32_t message, std::uintptr_t, std::intptr_t, int) override;
   browser::DispatchRef ObjectFromResult(std::intptr_t result) override;
   std::string CookieHeader(const std::string& address) override { return cookies_.Header(address); }
   void TakeCookies(const std::string& address, const std::vector<std::string>& set_cookie) override {
@@ -83,7 +82,6 @@ class WebKitBrowsers final : public gtk::BrowserFactory {
   GObjectPtr<WebKitWebContext> context_;
   GObjectPtr<WebKitSettings> settings_;
   CookieJar cookies_;
-  std::map<WindowHandle, std::unique_ptr<ViewSignals>> signals_;
   std::map<std::intptr_t, WindowHandle> results_;  // answers to the document message, by their value
   std::intptr_t last_result_ = 0;
 };
@@ -93,8 +91,9 @@ WebKitBrowsers::WebKitBrowsers(gtk::GtkHost& host)
       session_(std::make_shared<Session>(host)),
       context_(MakeWebContext()),
       settings_(webkit_settings_new()),
-      cookies_(webkit_website_data_manager_get_cookie_manager(webkit_web_context_get_website_data_manager(context_.get())),
-               session_->bridge) {
+      cookies_(
+          webkit_website_data_manager_get_cookie_manager(webkit_web_context_get_website_data_manager(context_.get())),
+          session_->bridge) {
   // Text size step 2 of 0 to 4 is the middle one: the engine's own size,
   // with zooming (when it happens) on the text alone.
   webkit_settings_set_zoom_text_only(settings_.get(), TRUE);
@@ -107,18 +106,17 @@ WebKitBrowsers::~WebKitBrowsers() {
 
 GtkWidget* WebKitBrowsers::CreateBrowser(gtk::GtkHost& host, WindowHandle control, const std::string& address) {
   auto view = std::make_unique<BrowserView>();
+  view->bridge = &session_->bridge;
   view->control = control;
   view->view = WEBKIT_WEB_VIEW(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "settings", settings_.get(), nullptr));
   webkit_web_view_set_zoom_level(view->view, 1.0);
   view->shell = host.AddTreeWindow(control, "Shell DocObject View");
   view->document_window = host.AddTreeWindow(view->shell, "Internet Explorer_Server");
-  auto signals = std::make_unique<ViewSignals>(ViewSignals{session_.get(), view.get()});
-  Connect(view->view, "user-message-received", OnUserMessage, signals.get());
-  Connect(view->view, "script-dialog", OnScriptDialog, signals.get());
-  Connect(view->view, "web-process-terminated", OnProcessGone, signals.get());
+  Connect(*view, "user-message-received", OnUserMessage);
+  Connect(*view, "script-dialog", OnScriptDialog);
+  Connect(*view, "web-process-terminated", OnProcessGone);
   WebKitWebView* widget = view->view;
-  signals_[control] = std::move(signals);
   session_->views[control] = std::move(view);
   // The initial address loads at once, whether the control is shown or not.
   Navigate(control, address);
@@ -133,11 +131,7 @@ void WebKitBrowsers::Navigate(WindowHandle control, const std::string& address) 
 void WebKitBrowsers::DestroyBrowser(WindowHandle control) {
   BrowserView* view = session_->Find(control);
   if (view == nullptr) return;
-  const auto signals = signals_.find(control);
-  if (signals != signals_.end()) {
-    g_signal_handlers_disconnect_by_data(view->view, signals->second.get());
-    signals_.erase(signals);
-  }
+  g_signal_handlers_disconnect_by_data(view->view, view);
   host_.RemoveTreeWindow(view->shell);
   // Objects still held by the program keep the channel; they fail softly
   // once its page is gone.

@@ -20,10 +20,10 @@ Channel::Channel(int fd) : fd_(fd) {
 }
 
 Channel::~Channel() {
-  Break();
+  Close();
 }
 
-void Channel::Break() {
+void Channel::Close() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   outbox_.clear();
@@ -50,7 +50,7 @@ bool Channel::Exchange() {
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       break;
     } else {
-      Break();
+      Close();
       return false;
     }
   }
@@ -64,7 +64,7 @@ bool Channel::Exchange() {
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       return true;
     } else {
-      Break();
+      Close();
       return false;
     }
   }
@@ -77,7 +77,7 @@ std::optional<wire::Answer> Channel::Take(std::uint32_t seq) {
     if (take == wire::Take::NeedMore) return std::nullopt;
     auto answer = take == wire::Take::Frame ? wire::ParseAnswer(payload) : std::nullopt;
     if (!answer) {
-      Break();
+      Close();
       return std::nullopt;
     }
     if (answer->seq == seq) return answer;

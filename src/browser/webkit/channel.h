@@ -38,9 +38,8 @@ class Channel {
   // Hands a handle back. It goes with the next request, or on its own once
   // many have gathered.
   void Release(std::uint64_t id);
-
- private:
-  void Break();
+  // Ends the channel: its handles fail softly from now on.
+  void Close();
 
   int fd_;
   std::uint32_t next_seq_ = 0;

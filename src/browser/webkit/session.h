@@ -16,6 +16,7 @@
 namespace jlz::webkit {
 
 struct BrowserView {
+  Bridge* bridge = nullptr;  // for the view's script dialogs
   WebKitWebView* view = nullptr;
   platform::WindowHandle control = 0;
   platform::WindowHandle shell = 0;            // "Shell DocObject View"
