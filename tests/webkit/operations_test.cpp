@@ -58,7 +58,7 @@ TEST_F(OperationsTest, FieldLists) {
 
 TEST_F(OperationsTest, ButtonsLinksAndFrames) {
   page->ClickButton(1);
-  page->ClickButton(1);
+  page->FireEvent(page->GetButton(1), "onclick");
   EXPECT_EQ(WindowText("pressed"), "2");
   EXPECT_EQ(page->GetLinkHref(2), server_.Url("/link-target"));
   EXPECT_EQ(page->GetLinkText(2), "a link");
@@ -106,6 +106,9 @@ TEST_F(OperationsTest, SelectionScriptsPopupsAndVisibility) {
   page->ClickButton(2);
   EXPECT_TRUE(answerer.Take().empty()) << "execScript replaced the page's alert";
   EXPECT_EQ(WindowText("shouted"), "1");
+  page->RunScript("window.language = 'JavaScript'", 1);
+  page->RunScript("window.language = 'VBScript'", 2);
+  EXPECT_EQ(WindowText("language"), "JavaScript") << "VBScript fails softly";
 
   const DispatchRef popup = page->ShowPopup(500, 300, 120, 60, "<p>popped</p>");
   ASSERT_FALSE(popup.IsEmpty());

@@ -2,71 +2,22 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
+
+#include "browser/webkit/json_string.h"
 
 namespace jlz::probe {
 namespace {
 
-void AppendUtf8(std::string& out, std::uint32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
-std::optional<std::uint32_t> Hex4(std::string_view text) {
-  std::uint32_t value = 0;
-  if (text.size() < 4) return std::nullopt;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + 4, value, 16);
-  if (error != std::errc() || end != text.data() + 4) return std::nullopt;
-  return value;
-}
-
-// The string literal at the start of `text` (just after its quote).
-std::optional<std::string> ReadString(std::string_view& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '"') {
-      text.remove_prefix(i + 1);
-      return out;
+// The length of the string literal at the start of `text`, quotes
+// included; nothing when it does not end on this line.
+std::optional<size_t> LiteralLength(std::string_view text) {
+  for (size_t i = 1; i < text.size(); ++i) {
+    if (text[i] == '\\') {
+      ++i;
+    } else if (text[i] == '"') {
+      return i + 1;
     }
-    if (static_cast<unsigned char>(c) < 0x20) return std::nullopt;
-    if (c != '\\') {
-      out += c;
-      continue;
-    }
-    if (++i >= text.size()) return std::nullopt;
-    static constexpr std::string_view kFrom = "\"\\/bfnrt", kTo = "\"\\/\b\f\n\r\t";
-    if (const size_t simple = kFrom.find(text[i]); simple != std::string_view::npos) {
-      out += kTo[simple];
-      continue;
-    }
-    if (text[i] != 'u') return std::nullopt;
-    auto code = Hex4(text.substr(i + 1));
-    if (!code) return std::nullopt;
-    i += 4;
-    if (*code >= 0xD800 && *code < 0xDC00 && text.substr(i + 1, 2) == "\\u") {
-      const auto low = Hex4(text.substr(i + 3));
-      if (low && *low >= 0xDC00 && *low < 0xE000) {
-        code = 0x10000 + ((*code - 0xD800) << 10) + (*low - 0xDC00);
-        i += 6;
-      }
-    }
-    if (*code >= 0xD800 && *code < 0xE000) code = 0xFFFD;  // a lone surrogate
-    AppendUtf8(out, *code);
   }
   return std::nullopt;
 }
@@ -80,10 +31,10 @@ bool IsNumberChar(char c) {
 std::optional<JsonToken> ReadJsonToken(std::string_view text, std::string_view& rest) {
   if (text.empty()) return std::nullopt;
   if (text.front() == '"') {
-    text.remove_prefix(1);
-    auto string = ReadString(text);
+    const auto length = LiteralLength(text);
+    auto string = length ? webkit::JsonStringToUtf8(text.substr(0, *length)) : std::nullopt;
     if (!string) return std::nullopt;
-    rest = text;
+    rest = text.substr(*length);
     return JsonToken{JsonToken::Kind::String, std::move(*string)};
   }
   for (const auto& [word, kind] : {std::pair{std::string_view("true"), JsonToken::Kind::True},

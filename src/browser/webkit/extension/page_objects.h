@@ -47,9 +47,4 @@ class PageObjects {
   JsValue resolve_, put_, invoke_;
 };
 
-// JSON text of one string (as jsc_value_to_json gives it) to UTF-8. NUL
-// characters are kept; a lone surrogate becomes U+FFFD. Nothing for text
-// that is not one JSON string.
-std::optional<std::string> JsonStringToUtf8(std::string_view json);
-
 }  // namespace jlz::webkit
