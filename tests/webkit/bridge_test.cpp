@@ -49,6 +49,17 @@ TEST_F(BridgeTest, MembersMatchWithoutRegardToCase) {
   EXPECT_FALSE(box->Get("noSuchMember").has_value());
 }
 
+// The members added for the original platform's pages do not hide a page's
+// own globals from its inline handlers, whose scopes hold the element and
+// the document.
+TEST_F(BridgeTest, AddedMembersDoNotHideThePagesGlobalsFromItsHandlers) {
+  Open("scopes.html");
+  browser::CallMethod(Element("b"), "click");
+  // `all` there is the document's own collection, as in every engine, not the element's.
+  EXPECT_EQ(browser::GetTextProperty(window, "seen"), "page global|page global|[object HTMLAllCollection]|undefined");
+  EXPECT_FALSE(browser::GetObjectProperty(Element("b"), "all").IsEmpty());
+}
+
 TEST_F(BridgeTest, ValuesComeBackAsTheirKindsWithTextInGbk) {
   Open("values.html");
   struct Case {

@@ -11,7 +11,7 @@ namespace {
 
 // A page whose script never returns must not hang the program: after this
 // long without an answer (a script dialog's time aside) the call fails softly.
-constexpr gint64 kCallLimitUs = 20 * G_USEC_PER_SEC;
+constexpr gint64 kCallLimitUs = gint64{20} * G_USEC_PER_SEC;
 // How long to spin for an answer before sleeping in the main loop. A call
 // answered from a warm page takes a few tens of microseconds.
 constexpr gint64 kSpinUs = 300;

@@ -390,5 +390,5 @@
   }, false);
 
   addUnscopables(ElementP, ['all', 'document']);
-  addUnscopables(DocumentP, ['parentWindow', 'url', 'selection']);
+  addUnscopables(DocumentP, ['parentWindow', 'frames', 'url', 'selection']);
 })(this);
