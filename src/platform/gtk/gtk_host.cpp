@@ -20,6 +20,9 @@ GtkHost::GtkHost() : browsers_(MakePlaceholderBrowsers()) {
 GtkHost::~GtkHost() {
   // Windows still live when the host goes are taken down without events.
   while (!windows_.empty()) DestroyNativeWindow(windows_.begin()->first);
+  // The browser host goes while the rest of the host is still whole: it
+  // gives back the hold on program events its last call may have kept.
+  browsers_.reset();
 }
 
 NativeWindow* GtkHost::Find(WindowHandle window) {

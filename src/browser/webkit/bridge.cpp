@@ -1,0 +1,96 @@
+#include "browser/webkit/bridge.h"
+
+#include <poll.h>
+
+#include <algorithm>
+
+#include "browser/webkit/main_loop_wait.h"
+
+namespace jlz::webkit {
+namespace {
+
+// A page whose script never returns must not hang the program: after this
+// long without an answer (a script dialog's time aside) the call fails softly.
+constexpr gint64 kCallLimitUs = gint64{20} * G_USEC_PER_SEC;
+// How long to spin for an answer before sleeping in the main loop. A call
+// answered from a warm page takes a few tens of microseconds.
+constexpr gint64 kSpinUs = 300;
+// The longest single sleep, so that the limit is checked now and then.
+constexpr int kRoundMs = 100;
+
+}  // namespace
+
+Bridge::~Bridge() {
+  if (release_source_ != 0) g_source_remove(release_source_);
+  if (holding_) host_.ReleaseProgramEvents();
+}
+
+void Bridge::HoldProgramEvents() {
+  // A release still pending from the last call is not needed: the hold goes on.
+  if (release_source_ != 0) g_source_remove(release_source_);
+  release_source_ = 0;
+  if (!holding_) host_.HoldProgramEvents();
+  holding_ = true;
+}
+
+void Bridge::ReleaseLater() {
+  // The held events run when the main loop next dispatches: after the
+  // program's current handler, or inside a loop it runs itself.
+  if (holding_ && release_source_ == 0)
+    release_source_ = g_idle_add_full(G_PRIORITY_DEFAULT, OnReleaseHold, this, nullptr);
+}
+
+gboolean Bridge::OnReleaseHold(gpointer self) {
+  auto* bridge = static_cast<Bridge*>(self);
+  bridge->release_source_ = 0;
+  bridge->holding_ = false;
+  bridge->host_.ReleaseProgramEvents();
+  return G_SOURCE_REMOVE;
+}
+
+std::optional<wire::Answer> Bridge::Call(Channel& channel, wire::Request& request) {
+  if (waiting_ || channel.broken()) return std::nullopt;
+  waiting_ = true;
+  HoldProgramEvents();
+  const std::uint32_t seq = channel.Queue(request);
+  auto answer = Await(channel, seq);
+  waiting_ = false;
+  ReleaseLater();
+  return answer;
+}
+
+std::optional<wire::Answer> Bridge::Await(Channel& channel, std::uint32_t seq) {
+  const gint64 start = g_get_monotonic_time();
+  const gint64 spin_until = CoreToSpare() ? start + kSpinUs : start;
+  gint64 deadline = start + kCallLimitUs;
+  unsigned dialogs = dialogs_;
+  for (;;) {
+    if (!channel.Exchange()) return std::nullopt;
+    if (auto answer = channel.Take(seq)) return answer;
+    if (channel.broken()) return std::nullopt;
+    const gint64 now = g_get_monotonic_time();
+    if (now < spin_until) continue;
+    if (dialogs != dialogs_) {
+      dialogs = dialogs_;
+      deadline = now + kCallLimitUs;
+    }
+    if (now >= deadline) return std::nullopt;
+    const short events = static_cast<short>(POLLIN | (channel.WantsToWrite() ? POLLOUT : 0));
+    const int remaining_ms = static_cast<int>((deadline - now + 999) / 1000);
+    PollWithMainContext(channel.fd(), events, std::min(remaining_ms, kRoundMs));
+  }
+}
+
+bool Bridge::RunUntil(const std::function<bool()>& done, int timeout_ms) {
+  HoldProgramEvents();
+  const gint64 deadline = g_get_monotonic_time() + gint64{timeout_ms} * 1000;
+  bool finished = done();
+  for (gint64 now = g_get_monotonic_time(); !finished && now < deadline; now = g_get_monotonic_time()) {
+    PollWithMainContext(-1, 0, std::min(static_cast<int>((deadline - now + 999) / 1000), kRoundMs));
+    finished = done();
+  }
+  ReleaseLater();
+  return finished;
+}
+
+}  // namespace jlz::webkit

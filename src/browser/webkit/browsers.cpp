@@ -1,0 +1,173 @@
+// The browser controls: web views in place, their windows in the window
+// tree, the document message, navigation, the greeting that opens a page's
+// channel, script dialogs, and the cookie store shared with the HTTP read.
+
+#include <gio/gunixfdlist.h>
+#include <sys/socket.h>
+
+#include <cstring>
+
+#include "browser/webkit/bridge_names.h"
+#include "browser/webkit/cookies.h"
+#include "browser/webkit/crossing.h"
+#include "browser/webkit/dialogs.h"
+#include "browser/webkit/objects.h"
+#include "browser/webkit/session.h"
+#include "browser/webkit/web_context.h"
+#include "browser/webkit/webkit_browsers.h"
+
+namespace jlz::webkit {
+namespace {
+
+using platform::WindowHandle;
+
+constexpr char kDocumentMessage[] = "WM_HTML_GETOBJECT";
+// Answers to the document message are taken up at once; a few are kept.
+constexpr size_t kKeptResults = 64;
+
+gboolean OnUserMessage(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
+  if (std::strcmp(webkit_user_message_get_name(message), kGreetingMessage) != 0) return FALSE;
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return FALSE;
+  // A second greeting means the engine moved the view's page to a new
+  // process: the old page's handles must not reach the page it left behind.
+  std::shared_ptr<Channel>& channel = static_cast<BrowserView*>(data)->channel;
+  if (channel != nullptr) channel->Close();
+  channel = std::make_shared<Channel>(ends[0]);
+  GUnixFDList* passed = g_unix_fd_list_new_from_array(&ends[1], 1);  // the list owns that end now
+  webkit_user_message_send_reply(message, webkit_user_message_new_with_fd_list(kGreetingMessage, nullptr, passed));
+  g_object_unref(passed);
+  return TRUE;
+}
+
+gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
+  AnswerScriptDialog(*static_cast<BrowserView*>(data)->bridge, dialog);
+  return TRUE;
+}
+
+void OnProcessGone(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+  std::shared_ptr<Channel>& channel = static_cast<BrowserView*>(data)->channel;
+  if (channel != nullptr) channel->Close();
+  channel.reset();
+}
+
+template <typename Handler>
+void Connect(BrowserView& view, const char* signal, Handler handler) {
+  g_signal_connect(view.view, signal, G_CALLBACK(handler), &view);
+}
+
+class WebKitBrowsers final : public gtk::BrowserFactory {
+ public:
+  explicit WebKitBrowsers(gtk::GtkHost& host);
+  ~WebKitBrowsers() override;
+
+  GtkWidget* CreateBrowser(gtk::GtkHost& host, WindowHandle control, const std::string& address) override;
+  void Navigate(WindowHandle control, const std::string& address) override;
+  void DestroyBrowser(WindowHandle control) override;
+  std::intptr_t AnswerMessage(WindowHandle window, std::uint32_t message, std::uintptr_t, std::intptr_t, int) override;
+  browser::DispatchRef ObjectFromResult(std::intptr_t result) override;
+  std::string CookieHeader(const std::string& address) override { return cookies_.Header(address); }
+  void TakeCookies(const std::string& address, const std::vector<std::string>& set_cookie) override {
+    cookies_.Take(address, set_cookie);
+  }
+
+  WebKitWebView* ViewOf(WindowHandle control) {
+    BrowserView* view = session_->Find(control);
+    return view != nullptr ? view->view : nullptr;
+  }
+
+ private:
+  gtk::GtkHost& host_;
+  std::shared_ptr<Session> session_;
+  GObjectPtr<WebKitWebContext> context_;
+  GObjectPtr<WebKitSettings> settings_;
+  CookieJar cookies_;
+  std::map<std::intptr_t, WindowHandle> results_;  // answers to the document message, by their value
+  std::intptr_t last_result_ = 0;
+};
+
+WebKitBrowsers::WebKitBrowsers(gtk::GtkHost& host)
+    : host_(host),
+      session_(std::make_shared<Session>(host)),
+      context_(MakeWebContext()),
+      settings_(webkit_settings_new()),
+      cookies_(
+          webkit_website_data_manager_get_cookie_manager(webkit_web_context_get_website_data_manager(context_.get())),
+          session_->bridge) {
+  // Text size step 2 of 0 to 4 is the middle one: the engine's own size,
+  // with zooming (when it happens) on the text alone.
+  webkit_settings_set_zoom_text_only(settings_.get(), TRUE);
+  webkit_settings_set_hardware_acceleration_policy(settings_.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+}
+
+WebKitBrowsers::~WebKitBrowsers() {
+  while (!session_->views.empty()) DestroyBrowser(session_->views.begin()->first);
+}
+
+GtkWidget* WebKitBrowsers::CreateBrowser(gtk::GtkHost& host, WindowHandle control, const std::string& address) {
+  auto view = std::make_unique<BrowserView>();
+  view->bridge = &session_->bridge;
+  view->control = control;
+  view->view = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "settings", settings_.get(), nullptr));
+  webkit_web_view_set_zoom_level(view->view, 1.0);
+  view->shell = host.AddTreeWindow(control, "Shell DocObject View");
+  view->document_window = host.AddTreeWindow(view->shell, "Internet Explorer_Server");
+  Connect(*view, "user-message-received", OnUserMessage);
+  Connect(*view, "script-dialog", OnScriptDialog);
+  Connect(*view, "web-process-terminated", OnProcessGone);
+  WebKitWebView* widget = view->view;
+  session_->views[control] = std::move(view);
+  // The initial address loads at once, whether the control is shown or not.
+  Navigate(control, address);
+  return GTK_WIDGET(widget);
+}
+
+void WebKitBrowsers::Navigate(WindowHandle control, const std::string& address) {
+  BrowserView* view = session_->Find(control);
+  if (view != nullptr && !address.empty()) webkit_web_view_load_uri(view->view, EngineText(address).c_str());
+}
+
+void WebKitBrowsers::DestroyBrowser(WindowHandle control) {
+  BrowserView* view = session_->Find(control);
+  if (view == nullptr) return;
+  g_signal_handlers_disconnect_by_data(view->view, view);
+  host_.RemoveTreeWindow(view->shell);
+  // Objects still held by the program keep the channel; they fail softly
+  // once its page is gone.
+  session_->views.erase(control);
+}
+
+std::intptr_t WebKitBrowsers::AnswerMessage(WindowHandle window, std::uint32_t message, std::uintptr_t, std::intptr_t,
+                                            int) {
+  if (message != host_.RegisterMessage(kDocumentMessage)) return 0;
+  for (const auto& [control, view] : session_->views) {
+    if (view->document_window != window) continue;
+    results_[++last_result_] = control;
+    if (results_.size() > kKeptResults) results_.erase(results_.begin());
+    return last_result_;
+  }
+  return 0;
+}
+
+browser::DispatchRef WebKitBrowsers::ObjectFromResult(std::intptr_t result) {
+  const auto found = results_.find(result);
+  if (found == results_.end()) return {};
+  const WindowHandle control = found->second;
+  results_.erase(found);
+  if (session_->Find(control) == nullptr) return {};
+  return MakeDocumentObject(session_, control);
+}
+
+}  // namespace
+
+std::unique_ptr<gtk::BrowserFactory> MakeWebKitBrowsers(gtk::GtkHost& host) {
+  return std::make_unique<WebKitBrowsers>(host);
+}
+
+WebKitWebView* WebViewOf(gtk::GtkHost& host, platform::WindowHandle control) {
+  auto* browsers = dynamic_cast<WebKitBrowsers*>(&host.Browsers());
+  return browsers != nullptr ? browsers->ViewOf(control) : nullptr;
+}
+
+}  // namespace jlz::webkit

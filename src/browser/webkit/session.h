@@ -1,0 +1,41 @@
+#pragma once
+// What the browser host shares with the objects it hands out: the call
+// discipline and the browsers by their control's window. Objects hold it
+// weakly, so that one outliving the host fails softly instead of reaching
+// into freed memory.
+
+#include <webkit2/webkit2.h>
+
+#include <map>
+#include <memory>
+
+#include "browser/webkit/bridge.h"
+#include "browser/webkit/channel.h"
+#include "platform/types.h"
+
+namespace jlz::webkit {
+
+struct BrowserView {
+  Bridge* bridge = nullptr;  // for the view's script dialogs
+  WebKitWebView* view = nullptr;
+  platform::WindowHandle control = 0;
+  platform::WindowHandle shell = 0;            // "Shell DocObject View"
+  platform::WindowHandle document_window = 0;  // "Internet Explorer_Server"
+  // The channel of the page the view shows now; the engine may move a page
+  // to another process, which then greets us with a new channel.
+  std::shared_ptr<Channel> channel;
+};
+
+struct Session {
+  explicit Session(gtk::GtkHost& host) : bridge(host) {}
+
+  BrowserView* Find(platform::WindowHandle control) {
+    const auto found = views.find(control);
+    return found != views.end() ? found->second.get() : nullptr;
+  }
+
+  Bridge bridge;
+  std::map<platform::WindowHandle, std::unique_ptr<BrowserView>> views;
+};
+
+}  // namespace jlz::webkit

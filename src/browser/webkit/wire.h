@@ -1,0 +1,71 @@
+#pragma once
+// The bridge's own channel between the program and the web-process
+// extension: one socket per page, carrying length-prefixed frames. A request
+// names its target object by handle, a member by name and its arguments as
+// values; nothing in it is ever turned into script text. Both sides compile
+// this file.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace jlz::webkit::wire {
+
+// A handle in the page's table. 0 stands for the main frame's current document.
+struct ObjectId {
+  std::uint64_t id = 0;
+  friend bool operator==(const ObjectId&, const ObjectId&) = default;
+};
+inline constexpr std::uint64_t kCurrentDocument = 0;
+
+// Text travels as UTF-8 and may hold NUL characters.
+using Value = std::variant<std::monostate, std::int32_t, double, bool, std::string, ObjectId>;
+
+enum class Op : std::uint8_t {
+  Get = 1,
+  Put = 2,
+  Call = 3,
+  Release = 4,  // only hands back handles; it is never answered
+};
+
+enum class Status : std::uint8_t {
+  Ok = 0,
+  Missing = 1,  // no member of that name
+  Failed = 2,   // the member threw, refused the value or is not callable
+  Stale = 3,    // the handle belongs to a page that is gone
+};
+
+struct Request {
+  std::uint32_t seq = 0;
+  Op op = Op::Get;
+  std::vector<std::uint64_t> releases;  // handles given back before the operation runs
+  std::uint64_t target = kCurrentDocument;
+  std::string name;  // UTF-8
+  std::vector<Value> args;
+};
+
+struct Answer {
+  std::uint32_t seq = 0;
+  Status status = Status::Ok;
+  Value value;
+};
+
+// A frame bigger than this is a broken peer, not a page.
+inline constexpr std::uint32_t kMaxFrameBytes = 64u << 20;
+
+// Appends one whole frame (length and payload) to `out`.
+void AppendRequest(std::string& out, const Request& request);
+void AppendAnswer(std::string& out, const Answer& answer);
+
+enum class Take { Frame, NeedMore, Broken };
+// Moves the first complete frame's payload out of `inbox`.
+Take TakeFrame(std::string& inbox, std::string& payload);
+
+// Nothing when the payload is malformed.
+std::optional<Request> ParseRequest(std::string_view payload);
+std::optional<Answer> ParseAnswer(std::string_view payload);
+
+}  // namespace jlz::webkit::wire

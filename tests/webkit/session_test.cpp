@@ -1,0 +1,173 @@
+// One server session across the browsers and the HTTP read: forms posted as
+// GBK, cookies shared both ways, the login against the back office, and the
+// HTTP read's bounds against servers that never answer or stop half-way.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <mutex>
+
+#include "backoffice.h"
+#include "platform/gtk/http.h"
+#include "webkit_test_support.h"
+
+namespace jlz::webkit::testing {
+namespace {
+
+constexpr char kSuccessTitle[] = "霁蓝舟建站--建站后台管理 【请用1024x768浏览，以获得最佳效果】";
+
+class SessionTest : public BrowserTest {};
+
+// What a route saw, read by the test after the browser's request.
+struct Seen {
+  std::mutex lock;
+  std::string body;
+  std::vector<std::string> cookies;
+  void Record(const httplib::Request& request) {
+    std::lock_guard<std::mutex> hold(lock);
+    body = request.body;
+    cookies.push_back(request.get_header_value("Cookie"));
+  }
+};
+
+TEST_F(SessionTest, AFormOnAGbkPageIsPostedAsGbkBytes) {
+  PageServer server;
+  Seen seen;
+  server.routes().Get("/gbk-form", [](const httplib::Request&, httplib::Response& response) {
+    const std::string page =
+        "<html><head><title>form</title></head><body><form method=post action=/post>"
+        "<input type=text name=name><input type=text name=other></form></body></html>";
+    response.set_content(page, "text/html; charset=gbk");
+  });
+  server.routes().Post("/post", [&](const httplib::Request& request, httplib::Response& response) {
+    seen.Record(request);
+    response.set_content("<html><head><title>posted</title></head></html>", "text/html; charset=gbk");
+  });
+  server.Start();
+  const WindowHandle browser = OpenBrowser(server.Url("/gbk-form"));
+  ASSERT_TRUE(WaitForPage(browser));
+  ASSERT_TRUE(page->AttachToWindow(browser));
+  page->SetTextInputValue(1, Gbk("中文"));
+  page->SetTextInputValue(2, Gbk("a&b=c 霁"));
+  const int loads = LoadsFinished(browser);
+  page->SubmitForm(1);
+  ASSERT_TRUE(WaitForPage(browser, loads));
+  std::lock_guard<std::mutex> hold(seen.lock);
+  EXPECT_EQ(seen.body, "name=%D6%D0%CE%C4&other=a%26b%3Dc+%F6%AB");
+}
+
+TEST_F(SessionTest, TheHttpReadAndTheBrowsersShareCookiesBothWays) {
+  PageServer server;
+  Seen captcha, check;
+  server.routes().Get("/page", [](const httplib::Request&, httplib::Response& response) {
+    response.set_header("Set-Cookie", "session=from-page; path=/");
+    response.set_content("<html><head><title>page</title></head></html>", "text/html");
+  });
+  server.routes().Get("/captcha", [&](const httplib::Request& request, httplib::Response& response) {
+    captcha.Record(request);
+    response.set_header("Set-Cookie", "captcha=from-read; path=/");
+    response.set_content("picture", "image/jpeg");
+  });
+  server.routes().Get("/check", [&](const httplib::Request& request, httplib::Response& response) {
+    check.Record(request);
+    response.set_content("<html><head><title>check</title></head></html>", "text/html");
+  });
+  server.Start();
+  const WindowHandle browser = OpenBrowser(server.Url("/page"));
+  ASSERT_TRUE(WaitForPage(browser));
+  const platform::Bytes picture = host->HttpGet(server.Url("/captcha#fragment"));
+  EXPECT_EQ(std::string(picture.begin(), picture.end()), "picture");
+  ASSERT_TRUE(Load(browser, server.Url("/check")));
+  std::scoped_lock hold(captcha.lock, check.lock);
+  EXPECT_EQ(captcha.cookies, std::vector<std::string>{"session=from-page"});
+  ASSERT_EQ(check.cookies.size(), 1u);
+  EXPECT_NE(check.cookies[0].find("session=from-page"), std::string::npos) << check.cookies[0];
+  EXPECT_NE(check.cookies[0].find("captcha=from-read"), std::string::npos) << check.cookies[0];
+}
+
+// The login of the client, step by step, against the simulator: the captcha
+// belongs to the login page's session only when the read shares its cookies.
+TEST_F(SessionTest, LogsInToTheBackOfficeWithTheCaptchaOfThePagesSession) {
+  backoffice::Options options;
+  options.port = 0;
+  options.captcha = "1234";
+  backoffice::BackOffice server(options);
+  ASSERT_TRUE(server.Start());
+  const std::string base = "http://127.0.0.1:" + std::to_string(server.port()) + "/User_User/";
+  const WindowHandle browser = OpenBrowser(base + "Admin_Login.asp");
+  ASSERT_TRUE(WaitForPage(browser));
+  // A read outside the page's session draws a captcha for another session.
+  ASSERT_FALSE(gtk::HttpGetBytes(base + "Admin_VerifyCode.asp", {}).empty());
+  const auto log_in = [&] {
+    page->AttachToWindow(browser);
+    page->SetTextInputValue(1, backoffice::kDemoAccount);
+    page->SetTextInputValue(2, backoffice::kDemoPassword);
+    page->SetTextInputValue(3, "1234");
+    const int loads = LoadsFinished(browser);
+    page->SubmitForm(1);
+    EXPECT_TRUE(WaitForPage(browser, loads));
+    return page->GetTitle();
+  };
+  EXPECT_NE(log_in(), Gbk(kSuccessTitle));
+  ASSERT_TRUE(Load(browser, base + "Admin_Login.asp"));
+  const platform::Bytes picture = host->HttpGet(base + "Admin_VerifyCode.asp");
+  ASSERT_GE(picture.size(), 2u);
+  EXPECT_EQ(picture[0], 0xFF);
+  EXPECT_EQ(picture[1], 0xD8);
+  EXPECT_EQ(log_in(), Gbk(kSuccessTitle));
+  server.Stop();
+}
+
+// A listening socket that takes connections and never answers, or answers
+// its head and half its body and closes.
+class RawServer {
+ public:
+  explicit RawServer(std::string answer) : answer_(std::move(answer)) {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(listener_, 4);
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    if (!answer_.empty()) thread_ = std::thread([this] { Serve(); });
+  }
+  ~RawServer() {
+    shutdown(listener_, SHUT_RDWR);
+    close(listener_);
+    if (thread_.joinable()) thread_.join();
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/x"; }
+
+ private:
+  void Serve() {
+    const int client = accept(listener_, nullptr, nullptr);
+    if (client < 0) return;
+    char buffer[4096];
+    (void)!read(client, buffer, sizeof buffer);
+    (void)!send(client, answer_.data(), answer_.size(), MSG_NOSIGNAL);
+    close(client);
+  }
+  std::string answer_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+TEST(HttpReadTest, ServersThatNeverAnswerOrStopHalfWay) {
+  gtk::HttpLimits limits;
+  limits.connect_seconds = 2;
+  limits.total_seconds = 1;
+  RawServer silent("");  // the connection is taken by the system's backlog, then nothing
+  EXPECT_TRUE(gtk::HttpGetBytes(silent.Url(), {}, limits).empty());
+  RawServer half("HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nhalf");
+  const platform::Bytes body = gtk::HttpGetBytes(half.Url(), {}, limits);
+  EXPECT_EQ(std::string(body.begin(), body.end()), "half");
+}
+
+}  // namespace
+}  // namespace jlz::webkit::testing
