@@ -91,6 +91,19 @@ TEST_F(Client, EscapeClosesTheLoginWindowAndEndsTheProgram) {
   EXPECT_TRUE(fs::exists(home_ / "data" / "jilanzhou" / "system" / "SkinH_EL.dll"));  // installed at start-up
 }
 
+TEST_F(Client, TheRightCaptchaLogsInAndOpensTheConsole) {
+  LogIn("1234");
+  const std::string box = WaitForWindow(kMessageTitle, 15000);
+  ASSERT_FALSE(box.empty()) << "no message after the login";
+  Screenshot("e2e_login_message");
+  TypeInto(box, "key Return");
+  const std::string console = WaitForWindow(kConsoleTitle, 10000);
+  ASSERT_FALSE(console.empty()) << "the console did not open: the login was not recognised";
+  EXPECT_TRUE(WindowGone(kLoginTitle, 5000)) << "the login window stayed visible";
+  std::this_thread::sleep_for(std::chrono::milliseconds(4000));  // the console shows its first page after 3 s
+  Screenshot("e2e_console");
+}
+
 TEST_F(Client, AWrongCaptchaIsAFailedLoginAndTheWindowStays) {
   LogIn("0000");
   const std::string box = WaitForWindow(kMessageTitle, 15000);
