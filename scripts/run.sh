@@ -7,7 +7,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 bash scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$jobs"
+cmake --build build -j"$jobs" --target jilanzhou backoffice
 
 for program in backoffice jilanzhou; do
   if [[ ! -x build/bin/$program ]]; then

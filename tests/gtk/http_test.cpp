@@ -4,64 +4,14 @@
 
 #include "platform/gtk/http.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <thread>
+#include "support/raw_server.h"
 
 namespace jlz::gtk {
 namespace {
 
-// Accepts one connection on 127.0.0.1, keeps the request's head and sends
-// `answer`; every wait is bounded, so a test never hangs on it.
-class OneShotServer {
- public:
-  explicit OneShotServer(std::string answer) : answer_(std::move(answer)) {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(listener_, 1);
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~OneShotServer() {
-    thread_.join();
-    close(listener_);
-  }
-  std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
-  std::string request;  // read once the client has its answer
-
- private:
-  void Serve() {
-    pollfd waiting{listener_, POLLIN, 0};
-    if (poll(&waiting, 1, 5000) <= 0) return;
-    const int client = accept(listener_, nullptr, nullptr);
-    char buffer[4096];
-    for (int reads = 0; reads < 64 && request.find("\r\n\r\n") == std::string::npos; ++reads) {
-      pollfd readable{client, POLLIN, 0};
-      if (poll(&readable, 1, 5000) <= 0) break;
-      const ssize_t n = read(client, buffer, sizeof buffer);
-      if (n <= 0) break;
-      request.append(buffer, static_cast<size_t>(n));
-    }
-    if (!answer_.empty()) (void)!send(client, answer_.data(), answer_.size(), MSG_NOSIGNAL);
-    close(client);
-  }
-
-  std::string answer_;
-  int listener_ = -1;
-  int port_ = 0;
-  std::thread thread_;
-};
+using OneShotServer = jlz::testing::RawServer;
 
 std::string AsText(const platform::Bytes& bytes) {
   return std::string(bytes.begin(), bytes.end());

@@ -2,15 +2,12 @@
 // GBK, cookies shared both ways, the login against the back office, and the
 // HTTP read's bounds against servers that never answer or stop half-way.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <mutex>
 
 #include "backoffice.h"
 #include "platform/gtk/http.h"
+#include "support/raw_server.h"
 #include "webkit_test_support.h"
 
 namespace jlz::webkit::testing {
@@ -120,52 +117,16 @@ TEST_F(SessionTest, LogsInToTheBackOfficeWithTheCaptchaOfThePagesSession) {
   server.Stop();
 }
 
-// A listening socket that takes connections and never answers, or answers
-// its head and half its body and closes.
-class RawServer {
- public:
-  explicit RawServer(std::string answer) : answer_(std::move(answer)) {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(listener_, 4);
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    if (!answer_.empty()) thread_ = std::thread([this] { Serve(); });
-  }
-  ~RawServer() {
-    shutdown(listener_, SHUT_RDWR);
-    close(listener_);
-    if (thread_.joinable()) thread_.join();
-  }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/x"; }
-
- private:
-  void Serve() {
-    const int client = accept(listener_, nullptr, nullptr);
-    if (client < 0) return;
-    char buffer[4096];
-    (void)!read(client, buffer, sizeof buffer);
-    (void)!send(client, answer_.data(), answer_.size(), MSG_NOSIGNAL);
-    close(client);
-  }
-  std::string answer_;
-  int listener_ = -1;
-  int port_ = 0;
-  std::thread thread_;
-};
+using jlz::testing::RawServer;
 
 TEST(HttpReadTest, ServersThatNeverAnswerOrStopHalfWay) {
   gtk::HttpLimits limits;
   limits.connect_seconds = 2;
   limits.total_seconds = 1;
-  RawServer silent("");  // the connection is taken by the system's backlog, then nothing
-  EXPECT_TRUE(gtk::HttpGetBytes(silent.Url(), {}, limits).empty());
+  RawServer silent("", RawServer::Behaviour::Silent);  // the connection waits in the backlog
+  EXPECT_TRUE(gtk::HttpGetBytes(silent.Base() + "/x", {}, limits).empty());
   RawServer half("HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nhalf");
-  const platform::Bytes body = gtk::HttpGetBytes(half.Url(), {}, limits);
+  const platform::Bytes body = gtk::HttpGetBytes(half.Base() + "/x", {}, limits);
   EXPECT_EQ(std::string(body.begin(), body.end()), "half");
 }
 
