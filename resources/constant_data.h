@@ -17,7 +17,8 @@ extern const std::uint8_t* const kSkinRecords[23];
 // The bytes of a record.
 inline std::span<const std::uint8_t> RecordBytes(const std::uint8_t* record) {
   const std::uint32_t length = static_cast<std::uint32_t>(record[4]) | static_cast<std::uint32_t>(record[5]) << 8 |
-                               static_cast<std::uint32_t>(record[6]) << 16 | static_cast<std::uint32_t>(record[7]) << 24;
+                               static_cast<std::uint32_t>(record[6]) << 16 |
+                               static_cast<std::uint32_t>(record[7]) << 24;
   return {record + 8, length};
 }
 

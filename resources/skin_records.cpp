@@ -27,8 +27,10 @@ extern const std::uint8_t kSkinRecord22[];
 extern const std::uint8_t kSkinRecord23[];
 
 const std::uint8_t* const kSkinRecords[23] = {
-    kSkinRecord01, kSkinRecord02, kSkinRecord03, kSkinRecord04, kSkinRecord05, kSkinRecord06, kSkinRecord07, kSkinRecord08, kSkinRecord09, kSkinRecord10, kSkinRecord11,
-    kSkinRecord12, kSkinRecord13, kSkinRecord14, kSkinRecord15, kSkinRecord16, kSkinRecord17, kSkinRecord18, kSkinRecord19, kSkinRecord20, kSkinRecord21, kSkinRecord22, kSkinRecord23,
+    kSkinRecord01, kSkinRecord02, kSkinRecord03, kSkinRecord04, kSkinRecord05, kSkinRecord06,
+    kSkinRecord07, kSkinRecord08, kSkinRecord09, kSkinRecord10, kSkinRecord11, kSkinRecord12,
+    kSkinRecord13, kSkinRecord14, kSkinRecord15, kSkinRecord16, kSkinRecord17, kSkinRecord18,
+    kSkinRecord19, kSkinRecord20, kSkinRecord21, kSkinRecord22, kSkinRecord23,
 };
 
 }  // namespace jlz::resources

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs every test:
-#   1. the program's own code cross-compiled for 32-bit Windows (MinGW),
-#      and a check that it includes only the seams and the standard library;
+#   1. the format of every source (.clang-format); the program's own code
+#      cross-compiled for 32-bit Windows (MinGW), and a check that it
+#      includes only the seams and the standard library;
 #   2. the tests that need no display, under AddressSanitizer and UBSan;
 #   3. the whole build and every test, those with windows under Xvfb.
 set -euo pipefail
@@ -10,7 +11,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 bash scripts/setup.sh
 
-echo "== portable code: include check and MinGW cross-compile"
+echo "== format, and the portable code: include check and MinGW cross-compile"
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 bash scripts/check-includes.sh
 cmake -S . -B build-mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DJLZ_PORTABLE_ONLY=ON >/dev/null
 cmake --build build-mingw -j"$jobs"

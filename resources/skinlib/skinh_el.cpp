@@ -38,12 +38,14 @@ bool ReadSkinFile(const char* path, std::vector<char>& bytes) {
 
 std::uint32_t Read32(const std::vector<char>& b, std::size_t at) {
   return static_cast<std::uint8_t>(b[at]) | static_cast<std::uint8_t>(b[at + 1]) << 8 |
-         static_cast<std::uint8_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 3])) << 24;
+         static_cast<std::uint8_t>(b[at + 2]) << 16 |
+         static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 3])) << 24;
 }
 
 // The stylesheet of a well-formed skin file, or nothing.
 bool StylesheetOf(const std::vector<char>& bytes, std::string& css) {
-  if (bytes.size() < kHeaderSize || bytes[0] != '.' || bytes[1] != 'S' || bytes[2] != 'H' || bytes[3] != 'E') return false;
+  if (bytes.size() < kHeaderSize || bytes[0] != '.' || bytes[1] != 'S' || bytes[2] != 'H' || bytes[3] != 'E')
+    return false;
   const unsigned version = static_cast<std::uint8_t>(bytes[4]) | static_cast<std::uint8_t>(bytes[5]) << 8;
   if (version != 1) return false;
   const std::uint32_t length = Read32(bytes, 6);

@@ -17,9 +17,13 @@ namespace {
 using platform::ControlKind;
 using platform::Window;
 
-page::WebPage& Page() { return app::Shell().Page(); }
+page::WebPage& Page() {
+  return app::Shell().Page();
+}
 
-void OnCreate(Window&) { skin::ApplySkin(skin::kProgramSkin); }
+void OnCreate(Window&) {
+  skin::ApplySkin(skin::kProgramSkin);
+}
 
 // Only emptiness is checked, in this order; the texts go in exactly as typed.
 void OnLoginClick(Window& w) {
@@ -57,7 +61,9 @@ void OnResultTick(Window& w) {
   w["loginBrowser"].SetUrl(app::BackOfficeBaseAddress() + kLoginPagePath);
 }
 
-void OnDestroy(Window&) { Page().Clear(); }
+void OnDestroy(Window&) {
+  Page().Clear();
+}
 
 platform::Bytes ProgramIcon() {
   const auto icon = resources::RecordBytes(resources::kIconRecord);
@@ -69,10 +75,14 @@ platform::WindowDesign BuildDesign() {
       .name = "LoginWindow",
       .title = "霁蓝舟建站用户端",
       .placement = platform::Placement::Centred,
-      .width = 177, .height = 174,
-      .minimise_box = false, .maximise_box = false, .escape_closes = true,
+      .width = 177,
+      .height = 174,
+      .minimise_box = false,
+      .maximise_box = false,
+      .escape_closes = true,
       .icon = ProgramIcon(),
-      .on_create = OnCreate, .on_destroy = OnDestroy,
+      .on_create = OnCreate,
+      .on_destroy = OnDestroy,
   };
   // clang-format off
   d.controls = {

@@ -31,7 +31,9 @@ DrawNumber& NumberSource() {
   return draw;
 }
 
-page::WebPage& Page() { return app::Shell().Page(); }
+page::WebPage& Page() {
+  return app::Shell().Page();
+}
 
 // The first entry that is too short, in GBK bytes, is reported; nothing else changes.
 bool EntriesAcceptable(Window& w) {
@@ -55,7 +57,9 @@ bool EntriesAcceptable(Window& w) {
 
 // Whether the page attached offers the registration form: one form and the
 // nine text inputs the flow writes.
-bool OffersRegistrationForm() { return Page().FormCount() >= 1 && Page().TextInputCount() >= kFieldCount; }
+bool OffersRegistrationForm() {
+  return Page().FormCount() >= 1 && Page().TextInputCount() >= kFieldCount;
+}
 
 // A registration that cannot have happened is reported as such: the window
 // stays open, ready for another try with a fresh captcha.
@@ -112,8 +116,13 @@ platform::WindowDesign BuildDesign() {
       .name = "RegisterWindow",
       .title = "",
       .placement = platform::Placement::Fixed,
-      .left = 50, .top = 50, .width = 261, .height = 226,
-      .minimise_box = false, .maximise_box = false, .escape_closes = true,
+      .left = 50,
+      .top = 50,
+      .width = 261,
+      .height = 226,
+      .minimise_box = false,
+      .maximise_box = false,
+      .escape_closes = true,
   };
   const platform::EditOptions digits{.filter = InputFilter::DigitsAndMinus};
   // clang-format off
@@ -151,15 +160,21 @@ platform::WindowDesign BuildDesign() {
 
 }  // namespace
 
-std::string IdentityFiller(const DrawNumber& draw) { return kIdentityPrefix + std::to_string(draw(1000, 9999)); }
+std::string IdentityFiller(const DrawNumber& draw) {
+  return kIdentityPrefix + std::to_string(draw(1000, 9999));
+}
 
-std::string NumberFiller(const DrawNumber& draw) { return std::to_string(draw(115098112, 2115098112)); }
+std::string NumberFiller(const DrawNumber& draw) {
+  return std::to_string(draw(115098112, 2115098112));
+}
 
 std::string EmailFiller(const DrawNumber& draw) {
   return std::to_string(draw(10000, 999999)) + "@" + kFreeMailDomain;
 }
 
-void SetNumberSource(DrawNumber draw) { NumberSource() = draw ? std::move(draw) : DrawNumber(DrawFromDevice); }
+void SetNumberSource(DrawNumber draw) {
+  NumberSource() = draw ? std::move(draw) : DrawNumber(DrawFromDevice);
+}
 
 const platform::WindowDesign& RegisterWindow() {
   static const platform::WindowDesign design = BuildDesign();

@@ -13,7 +13,9 @@ const char kCrLf[] = "\r\n";
 
 }  // namespace
 
-Application& Shell() { return *g_shell; }
+Application& Shell() {
+  return *g_shell;
+}
 
 std::string FatalErrorText(int code, const std::string& message) {
   std::string text = "运行时出错!";
@@ -132,7 +134,9 @@ platform::Window* Application::FirstWindow() {
   return first_window_ != nullptr ? LiveWindow(*first_window_) : nullptr;
 }
 
-void Application::CloseRequested(platform::Window& window) { DestroyWindow(window); }
+void Application::CloseRequested(platform::Window& window) {
+  DestroyWindow(window);
+}
 
 int Application::LiveWindowCount() const {
   return static_cast<int>(std::count_if(windows_.begin(), windows_.end(), [](const auto& w) { return w->IsLive(); }));

@@ -15,12 +15,15 @@ void* operator new(std::size_t size) {
   if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
   jlz::app::FatalAllocationFailure(size);
 }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void* memory) noexcept {
+  std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+  std::free(memory);
+}
 
 int main() {
   const auto host = jlz::platform::CreateHost();
   jlz::app::Application app(*host);
-  return app.Run({.before_first_window = jlz::skin::InstallSkinLibrary,
-                  .first_window = &jlz::account::LoginWindow()});
+  return app.Run({.before_first_window = jlz::skin::InstallSkinLibrary, .first_window = &jlz::account::LoginWindow()});
 }

@@ -23,19 +23,23 @@ T ConvertOr(const std::optional<Variant>& value, Convert convert, T fallback) {
 }  // namespace
 
 std::string GetTextProperty(const DispatchRef& object, std::string_view member) {
-  return ConvertOr(Read(object, member), [](const Variant& v) { return v.ToText(); }, std::string());
+  return ConvertOr(
+      Read(object, member), [](const Variant& v) { return v.ToText(); }, std::string());
 }
 
 double GetNumberProperty(const DispatchRef& object, std::string_view member) {
-  return ConvertOr(Read(object, member), [](const Variant& v) { return v.ToNumber(); }, 0.0);
+  return ConvertOr(
+      Read(object, member), [](const Variant& v) { return v.ToNumber(); }, 0.0);
 }
 
 bool GetBoolProperty(const DispatchRef& object, std::string_view member) {
-  return ConvertOr(Read(object, member), [](const Variant& v) { return v.ToBool(); }, false);
+  return ConvertOr(
+      Read(object, member), [](const Variant& v) { return v.ToBool(); }, false);
 }
 
 DateTime GetDateTimeProperty(const DispatchRef& object, std::string_view member) {
-  return ConvertOr(Read(object, member), [](const Variant& v) { return v.ToDateTime(); }, DateTime{});
+  return ConvertOr(
+      Read(object, member), [](const Variant& v) { return v.ToDateTime(); }, DateTime{});
 }
 
 DispatchRef GetObjectProperty(const DispatchRef& object, std::string_view member) {
@@ -53,7 +57,8 @@ void CallMethod(const DispatchRef& object, std::string_view member, std::span<co
 }
 
 bool CallBoolMethod(const DispatchRef& object, std::string_view member, std::span<const Variant> args) {
-  return ConvertOr(Invoke(object, member, args), [](const Variant& v) { return v.ToBool(); }, false);
+  return ConvertOr(
+      Invoke(object, member, args), [](const Variant& v) { return v.ToBool(); }, false);
 }
 
 DispatchRef CallObjectMethod(const DispatchRef& object, std::string_view member, std::span<const Variant> args) {
@@ -65,6 +70,8 @@ bool PutProperty(const DispatchRef& object, std::string_view member, const Varia
   return !object.IsEmpty() && object->Put(member, value);
 }
 
-double VariantToNumber(const Variant& value) { return value.ToNumber().value_or(0.0); }
+double VariantToNumber(const Variant& value) {
+  return value.ToNumber().value_or(0.0);
+}
 
 }  // namespace jlz::browser

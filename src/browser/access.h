@@ -28,15 +28,16 @@ Variant GetVariantProperty(const DispatchRef& object, std::string_view member);
 
 void CallMethod(const DispatchRef& object, std::string_view member, std::span<const Variant> args = {});
 bool CallBoolMethod(const DispatchRef& object, std::string_view member, std::span<const Variant> args = {});
-DispatchRef CallObjectMethod(const DispatchRef& object, std::string_view member,
-                             std::span<const Variant> args = {});
+DispatchRef CallObjectMethod(const DispatchRef& object, std::string_view member, std::span<const Variant> args = {});
 
 bool PutProperty(const DispatchRef& object, std::string_view member, const Variant& value);
 
 double VariantToNumber(const Variant& value);
 
 // Overloads that take a braced list of arguments: CallMethod(doc, "write", {Variant(html)}).
-inline void CallMethod(const DispatchRef& o, std::string_view m, Args a) { CallMethod(o, m, std::span(a.begin(), a.size())); }
+inline void CallMethod(const DispatchRef& o, std::string_view m, Args a) {
+  CallMethod(o, m, std::span(a.begin(), a.size()));
+}
 inline bool CallBoolMethod(const DispatchRef& o, std::string_view m, Args a) {
   return CallBoolMethod(o, m, std::span(a.begin(), a.size()));
 }

@@ -75,7 +75,8 @@ std::optional<double> TextToNumber(std::string_view text) {
 }
 
 DateTime MakeDateTime(int year, int month, int day, int hour, int minute, int second) {
-  const long long days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - kAutomationEpoch;
+  const long long days =
+      DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - kAutomationEpoch;
   const double time = (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
   // Automation dates before the epoch keep a positive time of day: -1.25 is
   // 1899-12-29 06:00.
@@ -114,8 +115,7 @@ std::optional<DateTime> TextToDateTime(std::string_view text) {
     if (p < end && (*p == '-' || *p == '/' || *p == ' ' || *p == ':')) ++p;
   }
   if (p != end || (count != 3 && count != 5 && count != 6)) return std::nullopt;
-  if (parts[1] < 1 || parts[1] > 12 || parts[2] < 1 || parts[2] > 31 || parts[3] > 23 || parts[4] > 59 ||
-      parts[5] > 59)
+  if (parts[1] < 1 || parts[1] > 12 || parts[2] < 1 || parts[2] > 31 || parts[3] > 23 || parts[4] > 59 || parts[5] > 59)
     return std::nullopt;
   return MakeDateTime(parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]);
 }

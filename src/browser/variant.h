@@ -46,13 +46,14 @@ class Variant {
 
   // The raw value, for hosts that marshal it and for tests.
   template <typename T>
-  const T* As() const { return std::get_if<T>(&value_); }
+  const T* As() const {
+    return std::get_if<T>(&value_);
+  }
 
   friend bool operator==(const Variant&, const Variant&) = default;
 
  private:
-  std::variant<std::monostate, std::int32_t, double, bool, std::string, DateTime, DispatchRef>
-      value_;
+  std::variant<std::monostate, std::int32_t, double, bool, std::string, DateTime, DispatchRef> value_;
 };
 
 // Text of a number as automation prints it: at most 13 significant digits,

@@ -23,13 +23,20 @@ std::string ChatGroupText() {
 }
 
 void ShowAbout() {
-  app::Shell().ShowMessage(std::string("霁蓝舟建站用户端 V1.0\r\n\r\n霁蓝舟建站官方制作\r\n官方网站：") + app::kMakerDomain);
+  app::Shell().ShowMessage(std::string("霁蓝舟建站用户端 V1.0\r\n\r\n霁蓝舟建站官方制作\r\n官方网站：") +
+                           app::kMakerDomain);
 }
 
-void ShowChatGroups() { app::Shell().ShowMessage(ChatGroupText()); }
+void ShowChatGroups() {
+  app::Shell().ShowMessage(ChatGroupText());
+}
 
-void OpenMakerSite() { app::Shell().host().ShellOpen("open", app::kMakerSite); }
+void OpenMakerSite() {
+  app::Shell().host().ShellOpen("open", app::kMakerSite);
+}
 
-void OpenMakerForum() { app::Shell().host().ShellOpen("open", app::kMakerForum); }
+void OpenMakerForum() {
+  app::Shell().host().ShellOpen("open", app::kMakerForum);
+}
 
 }  // namespace jlz::console

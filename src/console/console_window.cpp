@@ -72,7 +72,8 @@ std::vector<platform::MenuItemDesign> BuildMenu() {
     auto& group = *std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.caption == row.group; });
     auto* items = &group.children;
     if (!row.parent.empty()) {
-      items = &std::find_if(items->begin(), items->end(), [&](const auto& i) { return i.caption == row.parent; })->children;
+      items =
+          &std::find_if(items->begin(), items->end(), [&](const auto& i) { return i.caption == row.parent; })->children;
     }
     items->push_back({std::string(row.caption), HandlerFor(row.command, row.path), {}});
   }
@@ -80,8 +81,12 @@ std::vector<platform::MenuItemDesign> BuildMenu() {
 }
 
 ControlDesign ButtonFor(const ButtonRow& row) {
-  return {.name = std::string(row.name), .kind = ControlKind::Button, .caption = std::string(row.caption),
-          .place = row.place, .parent = std::string(row.parent), .tab_stop = true,
+  return {.name = std::string(row.name),
+          .kind = ControlKind::Button,
+          .caption = std::string(row.caption),
+          .place = row.place,
+          .parent = std::string(row.parent),
+          .tab_stop = true,
           .on_event = HandlerFor(row.command, row.path)};
 }
 
@@ -90,10 +95,18 @@ platform::WindowDesign BuildDesign() {
       .name = "ConsoleWindow",
       .title = "霁蓝舟建站后台管理V1.0",
       .placement = platform::Placement::Fixed,
-      .left = 1, .top = 1, .width = 800, .height = 650,
-      .minimise_box = true, .maximise_box = false, .escape_closes = false, .drag_by_background = true,
+      .left = 1,
+      .top = 1,
+      .width = 800,
+      .height = 650,
+      .minimise_box = true,
+      .maximise_box = false,
+      .escape_closes = false,
+      .drag_by_background = true,
       .menu = BuildMenu(),
-      .on_create = OnCreate, .on_destroy = OnDestroy, .on_tray = OnTray,
+      .on_create = OnCreate,
+      .on_destroy = OnDestroy,
+      .on_tray = OnTray,
   };
   const auto buttons = ButtonRows();
   // clang-format off

@@ -6,7 +6,7 @@ namespace jlz::console {
 namespace {
 
 constexpr std::array<std::string_view, 12> kGroups = {
-    "资料修改", "设置管理", "样式管理", "封面管理", "内容管理", "会员管理",
+    "资料修改",    "设置管理", "样式管理", "封面管理", "内容管理", "会员管理",
     "充值升级VIP", "插件管理", "辅助功能", "广告设置", "日志管理", "帮助",
 };
 
@@ -112,8 +112,14 @@ constexpr ButtonRow kButtons[] = {
 
 }  // namespace
 
-std::span<const std::string_view> MenuGroups() { return kGroups; }
-std::span<const MenuRow> MenuRows() { return kMenu; }
-std::span<const ButtonRow> ButtonRows() { return kButtons; }
+std::span<const std::string_view> MenuGroups() {
+  return kGroups;
+}
+std::span<const MenuRow> MenuRows() {
+  return kMenu;
+}
+std::span<const ButtonRow> ButtonRows() {
+  return kButtons;
+}
 
 }  // namespace jlz::console

@@ -35,10 +35,10 @@ struct MenuRow {
 struct ButtonRow {
   std::string_view name;
   std::string_view caption;
-  platform::Rect place;      // relative to its parent
-  std::string_view parent;   // the quick-operation frame, or empty for the window
+  platform::Rect place;     // relative to its parent
+  std::string_view parent;  // the quick-operation frame, or empty for the window
   Command command;
-  std::string_view path;     // for Navigate
+  std::string_view path;  // for Navigate
 };
 
 // The twelve menu groups, left to right.

@@ -15,19 +15,26 @@ const std::string kServiceLine = "客服QQ：100000001  100000002";
 const char kPayee[] = "示例";
 
 ControlDesign Label(const char* page, const std::string& text, platform::Rect place) {
-  return {.name = std::string(page) + "." + text, .kind = ControlKind::Label, .caption = text, .place = place,
+  return {.name = std::string(page) + "." + text,
+          .kind = ControlKind::Label,
+          .caption = text,
+          .place = place,
           .parent = page};
 }
 
 // A read-only field: the text can be selected and copied, not changed.
 ControlDesign Field(const char* page, const char* name, const std::string& text, platform::Rect place) {
-  return {.name = std::string(page) + "." + name, .kind = ControlKind::Edit, .caption = text, .place = place,
-          .parent = page, .edit = {.read_only = true, .centred = true}};
+  return {.name = std::string(page) + "." + name,
+          .kind = ControlKind::Edit,
+          .caption = text,
+          .place = place,
+          .parent = page,
+          .edit = {.read_only = true, .centred = true}};
 }
 
 ControlDesign Page(const char* caption) {
-  return {.name = caption, .kind = ControlKind::TabPage, .caption = caption, .place = {0, 0, 256, 168},
-          .parent = "pages"};
+  return {
+      .name = caption, .kind = ControlKind::TabPage, .caption = caption, .place = {0, 0, 256, 168}, .parent = "pages"};
 }
 
 platform::WindowDesign BuildDesign() {
@@ -35,8 +42,11 @@ platform::WindowDesign BuildDesign() {
       .name = "RemittanceWindow",
       .title = std::string("汇款资料。客服QQ：") + kServiceQq,
       .placement = platform::Placement::Centred,
-      .width = 261, .height = 193,
-      .minimise_box = false, .maximise_box = false, .escape_closes = true,
+      .width = 261,
+      .height = 193,
+      .minimise_box = false,
+      .maximise_box = false,
+      .escape_closes = true,
   };
   // clang-format off
   d.controls = {

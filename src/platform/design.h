@@ -25,13 +25,13 @@ enum class ControlKind {
   TransLabel,  // static text drawn without a background
   Edit,        // single-line edit box
   Button,
-  GroupBox,    // a frame with a caption; controls may be its children
-  PageControl, // tabs; its pages are TabPage controls that are its children
-  TabPage,     // one page of a page control; controls may be its children
-  HyperLink,   // a label that opens `address` through the shell ("open") when clicked, then reports the click
-  DrawPanel,   // shows a picture, tiled from its top-left corner
-  Browser,     // the embedded web browser (HtmlViewer)
-  Timer,       // no window: fires every `period` milliseconds while above 0
+  GroupBox,     // a frame with a caption; controls may be its children
+  PageControl,  // tabs; its pages are TabPage controls that are its children
+  TabPage,      // one page of a page control; controls may be its children
+  HyperLink,    // a label that opens `address` through the shell ("open") when clicked, then reports the click
+  DrawPanel,    // shows a picture, tiled from its top-left corner
+  Browser,      // the embedded web browser (HtmlViewer)
+  Timer,        // no window: fires every `period` milliseconds while above 0
 };
 
 enum class InputFilter {
@@ -40,16 +40,17 @@ enum class InputFilter {
 };
 
 struct EditOptions {
-  int max_bytes = 0;          // limit in GBK bytes; 0 for none
-  char password_char = 0;     // the character shown for every typed one; 0 for plain text
+  int max_bytes = 0;       // limit in GBK bytes; 0 for none
+  char password_char = 0;  // the character shown for every typed one; 0 for plain text
   InputFilter filter = InputFilter::Any;
-  bool whole_number = false;  // on losing focus the text becomes the 32-bit whole number it reads as ("0" becomes empty)
+  // On losing focus the text becomes the 32-bit whole number it reads as ("0" becomes empty).
+  bool whole_number = false;
   bool read_only = false;
   bool centred = false;
 };
 
 struct ControlDesign {
-  std::string name;     // how handlers and tests name the control
+  std::string name;  // how handlers and tests name the control
   ControlKind kind = ControlKind::Label;
   std::string caption;  // caption, initial text, or a browser's initial address
   Rect place;           // relative to the parent's client area
@@ -61,23 +62,23 @@ struct ControlDesign {
   EditOptions edit;
   int period = 0;       // timers: the period at creation, 0 for stopped
   std::string address;  // hyperlinks: the address opened
-  Handler on_event;        // click, timer tick, or text change
+  Handler on_event;     // click, timer tick, or text change
 };
 
 struct MenuItemDesign {
   std::string caption;
-  Handler on_click;           // nothing for a header or a submenu
+  Handler on_click;                      // nothing for a header or a submenu
   std::vector<MenuItemDesign> children;  // a group's items, or a submenu's
 };
 
 enum class Placement { Centred, Fixed };
 
 struct WindowDesign {
-  std::string name;   // the design's name: "LoginWindow"
+  std::string name;  // the design's name: "LoginWindow"
   std::string title;
   Placement placement = Placement::Centred;
-  int left = 0, top = 0;             // for a fixed place, in screen pixels
-  int width = 0, height = 0;         // outer size
+  int left = 0, top = 0;      // for a fixed place, in screen pixels
+  int width = 0, height = 0;  // outer size
   bool minimise_box = false;
   bool maximise_box = false;
   bool escape_closes = false;
@@ -86,9 +87,9 @@ struct WindowDesign {
   Bytes icon;                        // ICO bytes; empty for the default icon
   std::vector<MenuItemDesign> menu;  // the menu bar's groups
   std::vector<ControlDesign> controls;
-  Handler on_create;      // once the window and all its controls exist
-  Handler on_destroy;      // just before the window is destroyed
-  TrayHandler on_tray;               // a notification-area event
+  Handler on_create;    // once the window and all its controls exist
+  Handler on_destroy;   // just before the window is destroyed
+  TrayHandler on_tray;  // a notification-area event
 };
 
 }  // namespace jlz::platform

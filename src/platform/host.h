@@ -136,7 +136,7 @@ class WindowTree {
   virtual std::uint32_t RegisterMessage(std::string_view name) = 0;
   // SendMessageTimeoutA with SMTO_ABORTIFHUNG: the message result, 0 when the send fails or times out.
   virtual std::intptr_t SendMessageWithTimeout(WindowHandle window, std::uint32_t message, std::uintptr_t wparam,
-                                           std::intptr_t lparam, int timeout_ms) = 0;
+                                               std::intptr_t lparam, int timeout_ms) = 0;
   // ObjectFromLresult for the HTML document interface: the object with a new
   // reference, empty on failure.
   virtual browser::DispatchRef ObjectFromResult(std::intptr_t result) = 0;

@@ -14,9 +14,13 @@ Control::Control(Window& window, int index, const ControlDesign& design)
       period_(design.kind == ControlKind::Timer ? design.period : 0),
       url_(design.kind == ControlKind::Browser ? design.caption : std::string()) {}
 
-Host& Control::host() const { return window_.host(); }
+Host& Control::host() const {
+  return window_.host();
+}
 
-WindowHandle Control::Handle() const { return host().ControlHandle(window_.Handle(), index_); }
+WindowHandle Control::Handle() const {
+  return host().ControlHandle(window_.Handle(), index_);
+}
 
 void Control::SetVisible(bool visible) {
   visible_ = visible;
@@ -28,9 +32,13 @@ void Control::SetEnabled(bool enabled) {
   host().SetControlEnabled(window_.Handle(), index_, enabled);
 }
 
-void Control::SetText(const std::string& text) { host().SetControlText(window_.Handle(), index_, text); }
+void Control::SetText(const std::string& text) {
+  host().SetControlText(window_.Handle(), index_, text);
+}
 
-std::string Control::Text() const { return host().ControlText(window_.Handle(), index_); }
+std::string Control::Text() const {
+  return host().ControlText(window_.Handle(), index_);
+}
 
 void Control::SetPeriod(int ms) {
   if (ms < 0) ms = 0;
@@ -49,7 +57,9 @@ void Control::SetUrl(const std::string& address) {
   host().NavigateBrowser(window_.Handle(), index_, address);
 }
 
-void Control::SetPicture(const Bytes& picture) { host().SetPanelPicture(window_.Handle(), index_, picture); }
+void Control::SetPicture(const Bytes& picture) {
+  host().SetPanelPicture(window_.Handle(), index_, picture);
+}
 
 Window::Window(Host& host, const WindowDesign& design, WindowOwner& owner)
     : host_(host), design_(design), owner_(owner), icon_(design.icon) {}
@@ -95,14 +105,30 @@ bool Window::HasControl(std::string_view name) const {
   return false;
 }
 
-void Window::Show() { host_.ShowNativeWindow(handle_, ShowCommand::Show); }
-void Window::Hide() { host_.ShowNativeWindow(handle_, ShowCommand::Hide); }
-bool Window::IsVisible() const { return host_.IsWindowVisible(handle_); }
-bool Window::IsMinimised() const { return host_.IsWindowMinimised(handle_); }
-void Window::Restore() { host_.ShowNativeWindow(handle_, ShowCommand::Restore); }
-void Window::Activate() { host_.ShowNativeWindow(handle_, ShowCommand::Activate); }
-void Window::SetEnabled(bool enabled) { host_.EnableNativeWindow(handle_, enabled); }
-bool Window::IsEnabled() const { return host_.IsWindowEnabled(handle_); }
+void Window::Show() {
+  host_.ShowNativeWindow(handle_, ShowCommand::Show);
+}
+void Window::Hide() {
+  host_.ShowNativeWindow(handle_, ShowCommand::Hide);
+}
+bool Window::IsVisible() const {
+  return host_.IsWindowVisible(handle_);
+}
+bool Window::IsMinimised() const {
+  return host_.IsWindowMinimised(handle_);
+}
+void Window::Restore() {
+  host_.ShowNativeWindow(handle_, ShowCommand::Restore);
+}
+void Window::Activate() {
+  host_.ShowNativeWindow(handle_, ShowCommand::Activate);
+}
+void Window::SetEnabled(bool enabled) {
+  host_.EnableNativeWindow(handle_, enabled);
+}
+bool Window::IsEnabled() const {
+  return host_.IsWindowEnabled(handle_);
+}
 void Window::SetIcon(const Bytes& ico) {
   icon_ = ico;
   host_.SetWindowIcon(handle_, ico);
@@ -146,7 +172,9 @@ void Window::OnMenu(const std::vector<int>& path) {
   if (item != nullptr) Run(item->on_click);
 }
 
-void Window::OnCloseRequest() { owner_.CloseRequested(*this); }
+void Window::OnCloseRequest() {
+  owner_.CloseRequested(*this);
+}
 
 void Window::OnTray(int code) {
   if (design_.on_tray) design_.on_tray(*this, code);

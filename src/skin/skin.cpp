@@ -10,16 +10,18 @@ namespace jlz::skin {
 namespace {
 
 constexpr std::array<std::string_view, 23> kSkinNames = {
-    "aero",     "asus",   "black",     "compact",  "darkroyale", "dogmax", "elegance", "enjoy",
-    "gem",      "hlong",  "homestead", "insomnia", "itunes",     "longhorn", "office2007", "ouframe",
-    "pixos",    "qq2008", "royale",    "storm",    "vista",      "wish",   "xmp",
+    "aero",  "asus",   "black",     "compact",  "darkroyale", "dogmax",   "elegance",   "enjoy",
+    "gem",   "hlong",  "homestead", "insomnia", "itunes",     "longhorn", "office2007", "ouframe",
+    "pixos", "qq2008", "royale",    "storm",    "vista",      "wish",     "xmp",
 };
 
 // The library's entry point: the path of the skin file and a password, both
 // zero-terminated ANSI texts; the result is ignored.
 using AttachSkin = int(JLZ_WINAPI*)(const char* skin_file, const char* password);
 
-int RowOf(int number) { return number < 1 || number > 23 ? 1 : number; }
+int RowOf(int number) {
+  return number < 1 || number > 23 ? 1 : number;
+}
 
 // A directory as the platform reports it, with one separator at its end; an
 // unknown directory stays empty, so the name alone is used.
@@ -35,7 +37,9 @@ void WriteConstantFile(const std::string& path, const std::uint8_t* record) {
 
 }  // namespace
 
-std::string_view SkinName(int number) { return kSkinNames[RowOf(number) - 1]; }
+std::string_view SkinName(int number) {
+  return kSkinNames[RowOf(number) - 1];
+}
 
 void InstallSkinLibrary() {
   platform::Host& host = app::Shell().host();

@@ -16,7 +16,9 @@
 
 namespace jlz::account {
 
-inline int JLZ_WINAPI AttachSkinForTests(const char*, const char*) { return 1; }
+inline int JLZ_WINAPI AttachSkinForTests(const char*, const char*) {
+  return 1;
+}
 
 class FlowTest : public ::testing::Test {
  protected:
@@ -27,7 +29,9 @@ class FlowTest : public ::testing::Test {
       return page != pages.end() ? page->second.Ref() : browser::DispatchRef();
     });
     host.ServeHttp([this](const std::string&) { return captcha; });
-    Serve(kLoginPagePath, testing::MakePage(pool, "login", "登录", 3, true, [this] { Answer("LoginWindow", "loginBrowser", "/User_User/Admin_Index.asp"); }));
+    Serve(kLoginPagePath, testing::MakePage(pool, "login", "登录", 3, true, [this] {
+            Answer("LoginWindow", "loginBrowser", "/User_User/Admin_Index.asp");
+          }));
     Serve("/User_User/Admin_Index.asp", testing::MakePage(pool, "answer", std::string(kSuccessTitle), 0, false));
   }
   static std::string Address(const std::string& path) { return app::BackOfficeBaseAddress() + path; }
@@ -45,8 +49,8 @@ class FlowTest : public ::testing::Test {
     return texts;
   }
   int CaptchaRequests() {
-    return static_cast<int>(std::count(host.HttpRequests().begin(), host.HttpRequests().end(),
-                                       Address("/User_User/Admin_VerifyCode.asp")));
+    return static_cast<int>(
+        std::count(host.HttpRequests().begin(), host.HttpRequests().end(), Address("/User_User/Admin_VerifyCode.asp")));
   }
 
   sim::SimHost host;

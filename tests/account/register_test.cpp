@@ -29,9 +29,8 @@ class RegisterFlow : public FlowTest {
   }
   void TearDown() override { SetNumberSource(nullptr); }
   void ServeRegistration(int inputs, bool with_form, const char* answer = "/User_User/Admin_ZhuCe.asp?menu=Done") {
-    Serve(kRegistrationPagePath, testing::MakePage(pool, "register", "注册", inputs, with_form, [this, answer] {
-            Answer("RegisterWindow", "browser", answer);
-          }));
+    Serve(kRegistrationPagePath, testing::MakePage(pool, "register", "注册", inputs, with_form,
+                                                   [this, answer] { Answer("RegisterWindow", "browser", answer); }));
     Serve("/User_User/Admin_ZhuCe.asp?menu=Done", testing::MakePage(pool, "done", "注册成功", 0, false));
   }
   const testing::ScriptedPage& Registration() { return pages[Address(kRegistrationPagePath)]; }
@@ -146,8 +145,8 @@ TEST_F(RegisterFlow, NineValuesAreWrittenInOrderAndTheUserIsToldTheAccount) {
     host.Click(w, "registerButton");
     EXPECT_FALSE(w["registerButton"].enabled);
     EXPECT_EQ(w["registerButton"].text, "注册中");
-    const std::vector<std::string> expected = {
-        "中文字", "pass word", "pass word", "霁蓝舟", "110101198001011000", "115098112", "12345", "10000@qq.com", "5678"};
+    const std::vector<std::string> expected = {"中文字",    "pass word", "pass word",    "霁蓝舟", "110101198001011000",
+                                               "115098112", "12345",     "10000@qq.com", "5678"};
     std::vector<std::string> written;
     for (const auto& call : pool.Log().Calls()) {
       if (call.kind == sim::RecordedCall::Kind::Put && call.member == "value") {
@@ -230,8 +229,14 @@ TEST_F(RegisterFlow, TheContactBoxTakesWholeNumbersAndTheLinkOpensTheMakersPage)
       const char* typed;
       const char* after_focus_leaves;
     };
-    const Case cases[] = {{"12a3", "123"}, {"0", ""}, {"-0", ""}, {"007", "7"}, {"-5x", "-5"},
-                          {"99999999999", "2147483647"}, {"-99999999999", "-2147483648"}, {"中", ""}};
+    const Case cases[] = {{"12a3", "123"},
+                          {"0", ""},
+                          {"-0", ""},
+                          {"007", "7"},
+                          {"-5x", "-5"},
+                          {"99999999999", "2147483647"},
+                          {"-99999999999", "-2147483648"},
+                          {"中", ""}};
     for (const Case& c : cases) {
       w["contactBox"].text.clear();
       host.Type(w, "contactBox", c.typed);
@@ -243,7 +248,8 @@ TEST_F(RegisterFlow, TheContactBoxTakesWholeNumbersAndTheLinkOpensTheMakersPage)
     host.LeaveFocus(w, "captchaBox");
     EXPECT_EQ(w["captchaBox"].text, "01-");  // filtered, not rewritten
     host.Click(w, "webLink");
-    EXPECT_EQ(host.ShellOpens(), (std::vector<std::pair<std::string, std::string>>{{"open", app::kMakerRegistrationPage}}));
+    EXPECT_EQ(host.ShellOpens(),
+              (std::vector<std::pair<std::string, std::string>>{{"open", app::kMakerRegistrationPage}}));
   });
   EXPECT_EQ(Run(), 0);
 }

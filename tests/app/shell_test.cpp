@@ -24,7 +24,9 @@ WindowDesign MainDesign() {
   design.height = 100;
   design.escape_closes = true;
   design.controls = {
-      {.name = "tick", .kind = ControlKind::Timer, .period = 1000,
+      {.name = "tick",
+       .kind = ControlKind::Timer,
+       .period = 1000,
        .on_event = [](platform::Window& w) { w["ticks"].SetText(w["ticks"].Text() + "x"); }},
       {.name = "ticks", .kind = ControlKind::Edit, .place = {0, 0, 50, 24}},
   };

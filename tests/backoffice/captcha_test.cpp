@@ -80,13 +80,13 @@ TEST(CaptchaPicture, ClientsHttp10RequestWithTheSessionCookieGetsThePicture) {
   ASSERT_TRUE(server.started());
   Browser browser(server.port());
   ASSERT_TRUE(browser.Get("/User_User/Admin_Login.asp").ok);
-  const RawExchange exchange = ExchangeRaw(
-      server.port(),
-      "GET /User_User/Admin_VerifyCode.asp HTTP/1.0\r\n"
-      "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\n"
-      "Accept: */*\r\nPragma: no-cache\r\nHost: 127.0.0.1\r\n"
-      "Cookie: " + std::string(kSessionCookie) + "=" + browser.session() + "\r\n\r\n",
-      std::chrono::milliseconds(5000));
+  const RawExchange exchange = ExchangeRaw(server.port(),
+                                           "GET /User_User/Admin_VerifyCode.asp HTTP/1.0\r\n"
+                                           "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\n"
+                                           "Accept: */*\r\nPragma: no-cache\r\nHost: 127.0.0.1\r\n"
+                                           "Cookie: " +
+                                               std::string(kSessionCookie) + "=" + browser.session() + "\r\n\r\n",
+                                           std::chrono::milliseconds(5000));
   EXPECT_TRUE(exchange.closed);
   const auto [head, body] = SplitHead(exchange.received);
   EXPECT_TRUE(head.starts_with("HTTP/1.0 200") || head.starts_with("HTTP/1.1 200")) << head;

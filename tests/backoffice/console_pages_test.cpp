@@ -37,9 +37,8 @@ TEST(ConsolePagesTable, HoldsSeventyFiveDistinctAddressesAsTheCommandsWriteThem)
        }) {
     EXPECT_TRUE(addresses.contains(address)) << address;
   }
-  EXPECT_FALSE(std::any_of(addresses.begin(), addresses.end(), [](std::string_view a) {
-    return a.find("UserEdit4") != std::string_view::npos;
-  }));
+  EXPECT_FALSE(std::any_of(addresses.begin(), addresses.end(),
+                           [](std::string_view a) { return a.find("UserEdit4") != std::string_view::npos; }));
 }
 
 class ConsolePagesTest : public ::testing::Test {
@@ -115,15 +114,16 @@ TEST_F(ConsolePagesTest, ScriptNamesMatchWithoutRegardToCaseAndAnyQueryIsEchoed)
       {"/User_User/Admin_RiZhi.asp?menu=XiTong", "查看系统日志 - Admin_RiZhi.asp?menu=XiTong"},
       // Not a command's address: the page of the script, with the query as asked.
       {"/User_User/Admin_RiZhi.asp?menu=Other&x=1", "查看登录日志 - Admin_RiZhi.asp?menu=Other&x=1"},
-      {"/User_User/Admin_ShengJiZhongXin.asp?menu=UserEdit4", "在线充值交费 - Admin_ShengJiZhongXin.asp?menu=UserEdit4"},
+      {"/User_User/Admin_ShengJiZhongXin.asp?menu=UserEdit4",
+       "在线充值交费 - Admin_ShengJiZhongXin.asp?menu=UserEdit4"},
   };
   for (const Case& c : cases) EXPECT_EQ(TitleOf(logged_in.Get(c.address).body), c.title) << c.address;
 }
 
 TEST_F(ConsolePagesTest, UnknownAddressesAreNotFound) {
   Browser stranger(server.port());
-  for (const char* address : {"/User_User/Admin_NoSuchPage.asp", "/User_User/Admin_Index_Main.aspx",
-                              "/elsewhere/Admin_Index_Main.asp"}) {
+  for (const char* address :
+       {"/User_User/Admin_NoSuchPage.asp", "/User_User/Admin_Index_Main.aspx", "/elsewhere/Admin_Index_Main.asp"}) {
     for (Browser* browser : {&logged_in, &stranger}) {
       const Answer answer = browser->Get(address);
       EXPECT_EQ(answer.status, 404) << address;

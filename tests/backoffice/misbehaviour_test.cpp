@@ -22,10 +22,13 @@ std::string GetRequest(const std::string& target) {
 std::string ContentLength(const std::string& head) {
   const std::string key = "Content-Length: ";
   const auto at = head.find(key);
-  return at == std::string::npos ? std::string() : head.substr(at + key.size(), head.find("\r\n", at) - at - key.size());
+  return at == std::string::npos ? std::string()
+                                 : head.substr(at + key.size(), head.find("\r\n", at) - at - key.size());
 }
 
-std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+std::string Utf8(const char8_t* text) {
+  return reinterpret_cast<const char*>(text);
+}
 
 TEST(Misbehaviour, SlowAnswersArriveWholeButLate) {
   Options options;

@@ -18,7 +18,7 @@ namespace {
 struct Input {
   std::string type;  // as the document model reports it: "text" when absent
   std::string name;
-  std::size_t at;    // offset in the page
+  std::size_t at;  // offset in the page
 };
 
 std::string Attribute(const std::string& tag, const std::string& name) {
@@ -33,8 +33,7 @@ std::vector<Input> Inputs(const std::string& html) {
   for (auto it = std::sregex_iterator(html.begin(), html.end(), tag); it != std::sregex_iterator(); ++it) {
     const std::string text = it->str();
     std::string type = Attribute(text, "type");
-    inputs.push_back({type.empty() ? "text" : type, Attribute(text, "name"),
-                      static_cast<std::size_t>(it->position())});
+    inputs.push_back({type.empty() ? "text" : type, Attribute(text, "name"), static_cast<std::size_t>(it->position())});
   }
   return inputs;
 }
@@ -106,7 +105,7 @@ TEST(RegistrationPage, NineTextInputsOfFormOneInOrder) {
     const auto text = TextInputs(html);
     ASSERT_EQ(text.size(), kRegistrationFieldCount);
     const char* const names[] = {"UserName", "PassWord", "PassWord2", "ZhenShiXingMing", "ShenFenZheng",
-                                 "DianHua", "QQ", "Email", "VerifyCode"};
+                                 "DianHua",  "QQ",       "Email",     "VerifyCode"};
     for (std::size_t i = 0; i < kRegistrationFieldCount; ++i) {
       EXPECT_EQ(text[i].name, names[i]) << i;
       EXPECT_GT(text[i].at, form_start) << i;
@@ -134,7 +133,8 @@ TEST(Pages, EveryKindIsGbkAndSaysSo) {
       {"refused registration", [&] { return browser.Post("/User_User/Admin_ZhuCe.asp?menu=SaveProfile", {}); }},
       {"failed login", [&] { return LogIn(browser, kDemoAccount, "x", "0000"); }},
       {"not found", [&] { return browser.Get("/User_User/Admin_Missing.asp"); }},
-      {"frame page", [&] {
+      {"frame page",
+       [&] {
          browser.Get("/User_User/Admin_VerifyCode.asp");
          return LogIn(browser, kDemoAccount, kDemoPassword, "1234");
        }},
@@ -148,9 +148,9 @@ TEST(Pages, EveryKindIsGbkAndSaysSo) {
         << step.what;
     EXPECT_TRUE(IsValidGbk(answer.body)) << step.what;
     // Every page has Chinese text, so a page that is ASCII only lost it.
-    EXPECT_TRUE(std::any_of(answer.body.begin(), answer.body.end(),
-                            [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-        << step.what;
+    EXPECT_TRUE(std::any_of(answer.body.begin(), answer.body.end(), [](char c) {
+      return static_cast<unsigned char>(c) >= 0x80;
+    })) << step.what;
   }
 }
 
@@ -160,17 +160,13 @@ TEST(Text, GbkValidity) {
     bool valid;
   };
   const Case cases[] = {
-      {"", true},
-      {"abc", true},
-      {"霁蓝舟", true},
-      {"\x81\x40", true},
-      {"\xFE\xFE", true},
-      {"\x81", false},          // lead byte at the end
-      {"\x81\x7F", false},      // 0x7F is no trail byte
-      {"\x81\x39", false},      // nor is an ASCII digit
-      {"\x80\x40", false},      // 0x80 leads nothing
-      {"\xFF\x40", false},
-      {"\xE9\x9C\x81\xE8\x93\x9D\xE8\x88\x9F", false},  // UTF-8
+      {"", true},          {"abc", true},
+      {"霁蓝舟", true},    {"\x81\x40", true},
+      {"\xFE\xFE", true},  {"\x81", false},                                  // lead byte at the end
+      {"\x81\x7F", false},                                                   // 0x7F is no trail byte
+      {"\x81\x39", false},                                                   // nor is an ASCII digit
+      {"\x80\x40", false},                                                   // 0x80 leads nothing
+      {"\xFF\x40", false}, {"\xE9\x9C\x81\xE8\x93\x9D\xE8\x88\x9F", false},  // UTF-8
   };
   for (const Case& c : cases) EXPECT_EQ(IsValidGbk(c.text), c.valid) << ::testing::PrintToString(c.text);
 }

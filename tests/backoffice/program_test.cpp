@@ -105,7 +105,8 @@ class Program {
   std::optional<int> status_;
 };
 
-const std::regex kBanner(R"(http://127\.0\.0\.1:(\d+)/User_User/Admin_Login\.asp\n.*Demo account: (\S+)  password: (\S+)\n)");
+const std::regex kBanner(
+    R"(http://127\.0\.0\.1:(\d+)/User_User/Admin_Login\.asp\n.*Demo account: (\S+)  password: (\S+)\n)");
 
 int PortOf(const Program& program) {
   std::smatch match;
@@ -132,7 +133,8 @@ TEST(Program, SignalEndsItWhileItHoldsARequest) {
   ASSERT_TRUE(program.ReadUntil(kBanner, milliseconds(10'000))) << program.output();
   const int port = PortOf(program);
   std::thread held([port] {
-    const RawExchange exchange = ExchangeRaw(port, "GET /User_User/Admin_Login.asp HTTP/1.0\r\n\r\n", milliseconds(5000));
+    const RawExchange exchange =
+        ExchangeRaw(port, "GET /User_User/Admin_Login.asp HTTP/1.0\r\n\r\n", milliseconds(5000));
     EXPECT_EQ(exchange.received.find("<title>"), std::string::npos);
   });
   std::this_thread::sleep_for(milliseconds(300));

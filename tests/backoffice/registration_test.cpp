@@ -15,8 +15,8 @@ constexpr char kCaptchaPicture[] = "/User_User/Admin_VerifyCode.asp";
 // What the client writes: a name, an 18-digit identity number, a number, the
 // contact number, a free-mail address.
 RegistrationForm GoodForm(std::string account = "jlzuser1") {
-  return {std::move(account), "secret1", "secret1", "霁蓝舟", "110101199001011234",
-          "115098112", "12345678", "12345@qq.com", "1234"};
+  return {std::move(account), "secret1",  "secret1",      "霁蓝舟", "110101199001011234",
+          "115098112",        "12345678", "12345@qq.com", "1234"};
 }
 
 RegistrationForm With(RegistrationField field, std::string value) {
@@ -42,8 +42,20 @@ TEST(CheckRegistration, RefusesTheFirstBadFieldInPageOrder) {
       {"account with a blank", With(kAccount, "abc def"), "帐号只能"},
       {"account with a quote", With(kAccount, "abc'def"), "帐号只能"},
       {"account in UTF-8", With(kAccount, utf8_account), "帐号只能"},
-      {"password of five bytes", [] { auto f = With(kPassword, "12345"); f[kPasswordAgain] = "12345"; return f; }(), "密码长度"},
-      {"password of sixteen bytes", [] { auto f = With(kPassword, "1234567890123456"); f[kPasswordAgain] = f[kPassword]; return f; }(), "密码长度"},
+      {"password of five bytes",
+       [] {
+         auto f = With(kPassword, "12345");
+         f[kPasswordAgain] = "12345";
+         return f;
+       }(),
+       "密码长度"},
+      {"password of sixteen bytes",
+       [] {
+         auto f = With(kPassword, "1234567890123456");
+         f[kPasswordAgain] = f[kPassword];
+         return f;
+       }(),
+       "密码长度"},
       {"passwords that differ", With(kPasswordAgain, "secret2"), "两次输入的密码不一致"},
       {"no name", With(kRealName, ""), "真实姓名"},
       {"identity number of 17 digits", With(kIdentityNumber, "11010119900101123"), "身份证"},

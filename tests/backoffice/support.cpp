@@ -23,19 +23,22 @@ Clock ManualClock::AsClock() {
   return [this] { return start_ + std::chrono::seconds(offset_seconds_.load()); };
 }
 
-void ManualClock::Advance(std::chrono::seconds by) { offset_seconds_ += by.count(); }
+void ManualClock::Advance(std::chrono::seconds by) {
+  offset_seconds_ += by.count();
+}
 
 Options TestServer::WithFreePort(Options options) {
   options.port = 0;
   return options;
 }
 
-TestServer::TestServer(Options options)
-    : server_(WithFreePort(std::move(options)), clock_.AsClock()) {
+TestServer::TestServer(Options options) : server_(WithFreePort(std::move(options)), clock_.AsClock()) {
   started_ = server_.Start();
 }
 
-TestServer::~TestServer() { StopOrDie(); }
+TestServer::~TestServer() {
+  StopOrDie();
+}
 
 void TestServer::StopOrDie() {
   auto stopped = std::async(std::launch::async, [this] { server_.Stop(); });
@@ -84,8 +87,7 @@ Answer Browser::Post(const std::string& target, const Fields& fields) {
   httplib::Client client("127.0.0.1", port_);
   client.set_connection_timeout(5, 0);
   client.set_read_timeout(5, 0);
-  return Finish(client.Post(target.c_str(), CookieHeaders(), FormBody(fields),
-                            "application/x-www-form-urlencoded"));
+  return Finish(client.Post(target.c_str(), CookieHeaders(), FormBody(fields), "application/x-www-form-urlencoded"));
 }
 
 std::string UrlEncode(std::string_view bytes) {
@@ -93,8 +95,8 @@ std::string UrlEncode(std::string_view bytes) {
   std::string out;
   for (char c : bytes) {
     const auto u = static_cast<unsigned char>(c);
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-        c == '_' || c == '.' || c == '~') {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+        c == '.' || c == '~') {
       out += c;
     } else {
       out += '%';
@@ -129,8 +131,7 @@ std::string TitleOf(std::string_view html) {
   return text;
 }
 
-Answer LogIn(Browser& browser, const std::string& account, const std::string& password,
-             const std::string& captcha) {
+Answer LogIn(Browser& browser, const std::string& account, const std::string& password, const std::string& captcha) {
   return browser.Post("/User_User/Admin_ChkLogin.asp",
                       {{"UserName", account}, {"PassWord", password}, {"VerifyCode", captcha}});
 }
@@ -151,8 +152,8 @@ RawExchange ExchangeRaw(int port, const std::string& request, std::chrono::milli
   const auto deadline = std::chrono::steady_clock::now() + wait;
   // Bounded by the deadline and by a count of reads.
   for (int reads = 0; reads < 10000; ++reads) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       exchange.timed_out = true;
       break;
@@ -187,7 +188,9 @@ struct ErrorTrap {
   std::jmp_buf jump;
 };
 
-void JumpOnError(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorTrap*>(info->err)->jump, 1); }
+void JumpOnError(j_common_ptr info) {
+  std::longjmp(reinterpret_cast<ErrorTrap*>(info->err)->jump, 1);
+}
 void Quiet(j_common_ptr) {}
 
 }  // namespace
@@ -207,8 +210,7 @@ DecodedJpeg DecodeJpeg(std::string_view bytes) {
     return result;
   }
   jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
-               static_cast<unsigned long>(bytes.size()));
+  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&info, TRUE);
   info.out_color_space = JCS_GRAYSCALE;
   jpeg_start_decompress(&info);

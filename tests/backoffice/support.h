@@ -84,8 +84,7 @@ std::string FormBody(const Fields& fields);
 std::string TitleOf(std::string_view html);
 
 // Logs the browser in with the fixed captcha the server was started with.
-Answer LogIn(Browser& browser, const std::string& account, const std::string& password,
-             const std::string& captcha);
+Answer LogIn(Browser& browser, const std::string& account, const std::string& password, const std::string& captcha);
 
 // One request written straight to a socket, and what came back before the
 // server closed the connection or `wait` ran out.

@@ -137,12 +137,16 @@ TEST(NavigationTable, HasSeventyFiveDistinctPagesAndTheSharedOnesTwice) {
   }
   // Each page shared by two commands; the first page by a button and the timer.
   const char* shared[] = {
-      "/User_User/Admin_wangzhanneirongguanli.asp", "/User_User/Admin_XuanZeWangZhanMuBan.asp",
+      "/User_User/Admin_wangzhanneirongguanli.asp",
+      "/User_User/Admin_XuanZeWangZhanMuBan.asp",
       "/User_User/Admin_wangzhanjibenshezhi.asp",
       "/User_User/Admin_erjiyumingguanli.asp?MemberSortDropDown=UserRegisterTime&SortOrderDropDown=desc",
-      "/User_User/Admin_zaixianliuyanguanli.asp", "/User_User/Admin_youqinglianjieguanli.asp",
-      "/User_User/Admin_WenJianGuanLi.asp", "/User_User/Admin_wangzhanneirong.asp",
-      "/User_User/Admin_ShengJiZhongXin.asp", "/User_User/Admin_XinShouJianZhanDaoHang.asp",
+      "/User_User/Admin_zaixianliuyanguanli.asp",
+      "/User_User/Admin_youqinglianjieguanli.asp",
+      "/User_User/Admin_WenJianGuanLi.asp",
+      "/User_User/Admin_wangzhanneirong.asp",
+      "/User_User/Admin_ShengJiZhongXin.asp",
+      "/User_User/Admin_XinShouJianZhanDaoHang.asp",
       "/User_User/Admin_Index_Main.asp"};
   for (const char* path : shared) EXPECT_EQ(paths.count(path), 2u) << path;
   EXPECT_EQ(MenuGroups().size(), 12u);
@@ -213,9 +217,15 @@ TEST_F(ConsoleRun, TheTrayIconTogglesTheConsole) {
       int code;
       bool visible_after;
     };
-    const Step steps[] = {{1, false}, {1, true}, {3, false}, {3, true}, {2, true},
+    const Step steps[] = {{1, false},
+                          {1, true},
+                          {3, false},
+                          {3, true},
+                          {2, true},
                           // a double click: release, double-click message, release
-                          {1, false}, {2, false}, {1, true}};
+                          {1, false},
+                          {2, false},
+                          {1, true}};
     for (const Step& step : steps) {
       host.TrayMessage(100, step.code);
       EXPECT_EQ(c.visible, step.visible_after) << "code " << step.code;
@@ -266,8 +276,8 @@ TEST_F(ConsoleRun, HelpCommandsShowTheirBoxesAndOpenTheMakersPages) {
     EXPECT_NE(host.MessageBoxes()[0].text.find(app::kMakerDomain), std::string::npos);
     EXPECT_EQ(host.MessageBoxes()[1].title, "信息：");
     EXPECT_EQ(host.MessageBoxes()[1].text, ChatGroupText());
-    const auto opens = std::vector<std::pair<std::string, std::string>>{{"open", app::kMakerSite},
-                                                                        {"open", app::kMakerForum}};
+    const auto opens =
+        std::vector<std::pair<std::string, std::string>>{{"open", app::kMakerSite}, {"open", app::kMakerForum}};
     EXPECT_EQ(host.ShellOpens(), opens);
     host.CloseBox(c);
   });

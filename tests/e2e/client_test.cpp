@@ -57,7 +57,8 @@ class Client : public ::testing::Test {
     ASSERT_NE(getenv("DISPLAY"), nullptr) << "needs a display: run under xvfb-run";
     home_ = fs::temp_directory_path() / ("jlz-e2e-" + std::to_string(getpid()));
     fs::create_directories(home_ / "tmp");
-    server_ = std::make_unique<Process>(std::vector<std::string>{JLZ_BACKOFFICE, "--port", "8700", "--captcha", "1234"});
+    server_ =
+        std::make_unique<Process>(std::vector<std::string>{JLZ_BACKOFFICE, "--port", "8700", "--captcha", "1234"});
     const auto banner = server_->ReadLine(5000);
     ASSERT_TRUE(banner && banner->find("127.0.0.1:8700") != std::string::npos)
         << "the simulator did not start on 127.0.0.1:8700 (is the port in use?)";
@@ -75,8 +76,10 @@ class Client : public ::testing::Test {
   }
   void LogIn(const std::string& captcha) {
     std::this_thread::sleep_for(std::chrono::milliseconds(3500));  // the captcha comes 3 s after the window
-    TypeInto(login_, "type --delay 20 jlzdemo && xdotool key Tab && xdotool type --delay 20 123456 && xdotool key Tab"
-                     " && xdotool type --delay 20 " + captcha + " && xdotool key Return");
+    TypeInto(login_,
+             "type --delay 20 jlzdemo && xdotool key Tab && xdotool type --delay 20 123456 && xdotool key Tab"
+             " && xdotool type --delay 20 " +
+                 captcha + " && xdotool key Return");
   }
 
   fs::path home_;

@@ -97,10 +97,18 @@ TEST_P(ProgramWindows, EveryControlStandsWhereItsDesignPutsIt) {
   host->DestroyNativeWindow(handle);
 }
 
-const platform::WindowDesign* Login() { return &account::LoginWindow(); }
-const platform::WindowDesign* Register() { return &account::RegisterWindow(); }
-const platform::WindowDesign* Console() { return &console::ConsoleWindow(); }
-const platform::WindowDesign* Remittance() { return &console::RemittanceWindow(); }
+const platform::WindowDesign* Login() {
+  return &account::LoginWindow();
+}
+const platform::WindowDesign* Register() {
+  return &account::RegisterWindow();
+}
+const platform::WindowDesign* Console() {
+  return &console::ConsoleWindow();
+}
+const platform::WindowDesign* Remittance() {
+  return &console::RemittanceWindow();
+}
 
 INSTANTIATE_TEST_SUITE_P(All, ProgramWindows, ::testing::Values(Login, Register, Console, Remittance));
 

@@ -24,9 +24,9 @@ class LifecycleTest : public ::testing::Test {
     page.Divs.push_back(DispatchRef());  // a tag pass may append an empty reference
   }
   static std::vector<size_t> Counts(const WebPage& p) {
-    return {p.Divs.size(), p.Buttons.size(), p.Tables.size(), p.Radios.size(), p.Checkboxes.size(),
-            p.TextInputs.size(), p.Selects.size(), p.Links.size(), p.HiddenInputs.size(), p.Images.size(),
-            p.TextAreas.size(), p.Frames.size(), p.Forms.size()};
+    return {p.Divs.size(),       p.Buttons.size(), p.Tables.size(), p.Radios.size(),       p.Checkboxes.size(),
+            p.TextInputs.size(), p.Selects.size(), p.Links.size(),  p.HiddenInputs.size(), p.Images.size(),
+            p.TextAreas.size(),  p.Frames.size(),  p.Forms.size()};
   }
 
   sim::SimHost host;
@@ -89,8 +89,12 @@ TEST_F(LifecycleTest, PositionsOutsideTheListAreRefusedWithDistinctOutcomes) {
     Refusal refusal;
   };
   const Case cases[] = {
-      {0, false, Refusal::BelowOne},  {-5, false, Refusal::BelowOne}, {1, true, Refusal::None},
-      {2, true, Refusal::None},       {3, false, Refusal::AboveCount}, {INT32_MIN, false, Refusal::BelowOne},
+      {0, false, Refusal::BelowOne},
+      {-5, false, Refusal::BelowOne},
+      {1, true, Refusal::None},
+      {2, true, Refusal::None},
+      {3, false, Refusal::AboveCount},
+      {INT32_MIN, false, Refusal::BelowOne},
       {INT32_MAX, false, Refusal::AboveCount},
   };
   for (const auto& c : cases) {

@@ -48,7 +48,8 @@ std::uint32_t Shoot(gtk::GtkHost& host, platform::WindowHandle handle, const std
   EXPECT_EQ(cairo_surface_write_to_png(surface, (std::string(JLZ_SHOTS) + "/" + name).c_str()), CAIRO_STATUS_SUCCESS);
   cairo_surface_flush(surface);
   const auto* pixel = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface) +
-                                                              2 * cairo_image_surface_get_stride(surface)) + 2;
+                                                             2 * cairo_image_surface_get_stride(surface)) +
+                      2;
   const std::uint32_t colour = *pixel & 0xFFFFFF;
   cairo_surface_destroy(surface);
   return colour;

@@ -117,8 +117,8 @@ TEST_F(SkinTest, SkinNumbersOutsideTheTableSelectTheFirstRow) {
     int number;
     const char* name;
   };
-  const Case cases[] = {{0, "aero"},  {-5, "aero"},    {24, "aero"}, {1, "aero"},  {2, "asus"},
-                        {13, "itunes"}, {20, "storm"}, {23, "xmp"}};
+  const Case cases[] = {{0, "aero"}, {-5, "aero"},   {24, "aero"},  {1, "aero"},
+                        {2, "asus"}, {13, "itunes"}, {20, "storm"}, {23, "xmp"}};
   for (const Case& c : cases) {
     g_calls.clear();
     ApplySkin(c.number);

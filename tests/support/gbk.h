@@ -26,8 +26,12 @@ inline std::string Convert(const std::string& text, const char* to, const char* 
   return out;
 }
 
-inline std::string Utf8ToGbk(const std::string& utf8) { return Convert(utf8, "GBK", "UTF-8"); }
-inline std::string GbkToUtf8(const std::string& gbk) { return Convert(gbk, "UTF-8", "GBK"); }
+inline std::string Utf8ToGbk(const std::string& utf8) {
+  return Convert(utf8, "GBK", "UTF-8");
+}
+inline std::string GbkToUtf8(const std::string& gbk) {
+  return Convert(gbk, "UTF-8", "GBK");
+}
 
 // The rows of a tab-separated UTF-8 file, converted to GBK; lines starting
 // with "#" are comments.

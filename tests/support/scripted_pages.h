@@ -24,8 +24,8 @@ struct ScriptedPage {
 
 // A page titled `title` whose form (if `with_form`) holds `text_inputs` text
 // inputs; its "submit" runs `on_submit`.
-inline ScriptedPage MakePage(sim::ObjectPool& pool, const std::string& label, const std::string& title,
-                             int text_inputs, bool with_form, std::function<void()> on_submit = {}) {
+inline ScriptedPage MakePage(sim::ObjectPool& pool, const std::string& label, const std::string& title, int text_inputs,
+                             bool with_form, std::function<void()> on_submit = {}) {
   ScriptedPage page;
   page.document = &pool.Make(label);
   page.document->Set("title", browser::Variant(title)).Set("readyState", browser::Variant("complete"));

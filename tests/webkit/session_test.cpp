@@ -2,7 +2,6 @@
 // GBK, cookies shared both ways, the login against the back office, and the
 // HTTP read's bounds against servers that never answer or stop half-way.
 
-
 #include <mutex>
 
 #include "backoffice.h"

@@ -72,20 +72,18 @@ std::string CookieValue(const httplib::Request& req, std::string_view name) {
 // Makes the connection end without an answer body: httplib closes a
 // connection whose content provider gives up.
 void DropAnswer(httplib::Response& res) {
-  res.set_content_provider(
-      1, kHtml, [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+  res.set_content_provider(1, kHtml, [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
 }
 
 // Sends the headers and the first half of `body`, then closes the connection.
 void SendHalf(std::string body, const std::string& content_type, httplib::Response& res) {
   auto shared = std::make_shared<std::string>(std::move(body));
   const std::size_t half = shared->size() / 2;
-  res.set_content_provider(
-      shared->size(), content_type,
-      [shared, half](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-        if (offset >= half) return false;
-        return sink.write(shared->data() + offset, half - offset);
-      });
+  res.set_content_provider(shared->size(), content_type,
+                           [shared, half](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                             if (offset >= half) return false;
+                             return sink.write(shared->data() + offset, half - offset);
+                           });
 }
 
 }  // namespace
@@ -93,8 +91,8 @@ void SendHalf(std::string body, const std::string& content_type, httplib::Respon
 struct BackOffice::Impl {
   Impl(Options options, Clock clock)
       : options(std::move(options)),
-        sessions(clock ? std::move(clock) : [] { return std::chrono::steady_clock::now(); },
-                 this->options.session_timeout),
+        sessions(
+            clock ? std::move(clock) : [] { return std::chrono::steady_clock::now(); }, this->options.session_timeout),
         rng(std::random_device{}()) {
     accounts.Add(kDemoAccount, kDemoPassword);
   }
@@ -163,14 +161,12 @@ Reply BackOffice::Impl::Route(const httplib::Request& req, const std::string& se
   return BackOfficePage(script, req.target, session);
 }
 
-Reply BackOffice::Impl::BackOfficePage(std::string_view script, std::string_view target,
-                                       const std::string& session) {
+Reply BackOffice::Impl::BackOfficePage(std::string_view script, std::string_view target, const std::string& session) {
   const auto mark = target.find('?');
   const std::string_view path = target.substr(0, mark);
   const std::string_view query = mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1);
   const bool frame = EqualsIgnoreCase(script, "Admin_Index.asp");
-  std::string_view name = EqualsIgnoreCase(script, "Admin_Index_Top.asp") ? kTopBarName
-                                                                          : ConsolePageName(path, query);
+  std::string_view name = EqualsIgnoreCase(script, "Admin_Index_Top.asp") ? kTopBarName : ConsolePageName(path, query);
   if (!frame && name.empty()) return Page(NotFoundPage(target), 404);
 
   // Without a logged-in session every back-office page answers the login page.
@@ -278,14 +274,14 @@ BackOffice::BackOffice(Options options, Clock clock)
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
   impl_->server.set_keep_alive_timeout(2);
-  auto handler = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) {
-    impl->Handle(req, res);
-  };
+  auto handler = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) { impl->Handle(req, res); };
   impl_->server.Get(".*", handler);
   impl_->server.Post(".*", handler);
 }
 
-BackOffice::~BackOffice() { Stop(); }
+BackOffice::~BackOffice() {
+  Stop();
+}
 
 bool BackOffice::Start() {
   Impl& impl = *impl_;
@@ -308,7 +304,9 @@ bool BackOffice::Start() {
   return true;
 }
 
-int BackOffice::port() const { return impl_->port; }
+int BackOffice::port() const {
+  return impl_->port;
+}
 
 void BackOffice::Stop() {
   Impl& impl = *impl_;

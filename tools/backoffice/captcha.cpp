@@ -75,12 +75,13 @@ void JumpOnError(j_common_ptr info) {
 
 }  // namespace
 
-const Glyph& DigitGlyph(int digit) { return kDigits[digit]; }
+const Glyph& DigitGlyph(int digit) {
+  return kDigits[digit];
+}
 
 Picture DrawCaptcha(std::string_view digits, std::uint32_t seed) {
   std::mt19937 rng(seed);
-  Picture picture{kCaptchaWidth, kCaptchaHeight,
-                  std::vector<std::uint8_t>(kCaptchaWidth * kCaptchaHeight * 3)};
+  Picture picture{kCaptchaWidth, kCaptchaHeight, std::vector<std::uint8_t>(kCaptchaWidth * kCaptchaHeight * 3)};
   const Rgb paper = RandomColour(rng, 215, 250);
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) Put(picture, x, y, paper);
@@ -124,8 +125,7 @@ std::string EncodeJpeg(const Picture& picture, int quality) {
   jpeg_set_quality(&info, quality, TRUE);
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(
-        &picture.rgb[static_cast<std::size_t>(info.next_scanline) * picture.width * 3]);
+    JSAMPROW row = const_cast<JSAMPROW>(&picture.rgb[static_cast<std::size_t>(info.next_scanline) * picture.width * 3]);
     jpeg_write_scanlines(&info, &row, 1);
   }
   jpeg_finish_compress(&info);

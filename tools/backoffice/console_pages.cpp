@@ -48,7 +48,8 @@ constexpr ConsolePage kPages[] = {
     {"内容管理", "网站评论管理", "/User_User/Admin_WangZhanPingLunGuanLi.asp"},
     {"内容管理", "查看回收站", "/User_User/Admin_HuiShouZhan.asp"},
     {"内容管理", "清空回收站", "/User_User/Admin_HuiShouZhan.asp?menu=QingKong"},
-    {"会员管理", "用户会员管理", "/User_User/Admin_erjiyumingguanli.asp?MemberSortDropDown=UserRegisterTime&SortOrderDropDown=desc"},
+    {"会员管理", "用户会员管理",
+     "/User_User/Admin_erjiyumingguanli.asp?MemberSortDropDown=UserRegisterTime&SortOrderDropDown=desc"},
     {"会员管理", "注册登录设置", "/User_User/Admin_yonghuzhuceshezhi.asp"},
     {"会员管理", "会员类型设置", "/User_User/Admin_HuiYuanLeiXingSheZhi.asp"},
     {"会员管理", "会员公告设置", "/User_User/Admin_YongHuGongGao.asp"},
@@ -102,7 +103,9 @@ std::string_view QueryOf(std::string_view address) {
 
 }  // namespace
 
-std::span<const ConsolePage> ConsolePages() { return kPages; }
+std::span<const ConsolePage> ConsolePages() {
+  return kPages;
+}
 
 std::string_view ConsolePageName(std::string_view script, std::string_view query) {
   const ConsolePage* first = nullptr;

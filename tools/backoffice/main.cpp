@@ -36,8 +36,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::cout << "Back office listening on http://127.0.0.1:" << server.port() << "/User_User/Admin_Login.asp\n"
-            << "Demo account: " << backoffice::kDemoAccount
-            << "  password: " << backoffice::kDemoPassword << "\n";
+            << "Demo account: " << backoffice::kDemoAccount << "  password: " << backoffice::kDemoPassword << "\n";
   if (!parsed.options->captcha.empty()) std::cout << "Captcha fixed to " << parsed.options->captcha << "\n";
   std::cout << std::flush;
 

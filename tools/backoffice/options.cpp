@@ -92,8 +92,7 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> args) {
       if (options.captcha_fault != CaptchaFault::kNone) {
         return fail("--captcha-garbage and --captcha-truncated exclude each other");
       }
-      options.captcha_fault =
-          flag == "--captcha-garbage" ? CaptchaFault::kGarbage : CaptchaFault::kTruncated;
+      options.captcha_fault = flag == "--captcha-garbage" ? CaptchaFault::kGarbage : CaptchaFault::kTruncated;
     } else if (flag == "--only") {
       const std::string* text = value();
       if (!text || text->empty()) return fail("--only needs a part of a path");

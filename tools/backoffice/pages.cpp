@@ -53,8 +53,8 @@ std::string Banner() {
 std::string TextInput(const RegistrationInput& input, std::string_view value) {
   std::string html = "<input";
   if (*input.type != '\0') html += std::string(" type=\"") + input.type + "\"";
-  html += std::string(" name=\"") + input.name + "\" size=\"20\" maxlength=\"" +
-          std::to_string(input.max_length) + "\" value=\"" + EscapeHtml(value) + "\">";
+  html += std::string(" name=\"") + input.name + "\" size=\"20\" maxlength=\"" + std::to_string(input.max_length) +
+          "\" value=\"" + EscapeHtml(value) + "\">";
   return html;
 }
 
@@ -71,8 +71,8 @@ std::string RegistrationRow(RegistrationField field, std::string_view value) {
       "请输入登陆窗口中图片的数字",
   };
   const RegistrationInput& input = RegistrationInputs()[field];
-  return std::string("<tr><td>") + input.label + "</td><td>" + TextInput(input, value) +
-         "</td><td>" + kHints[field] + "</td></tr>\r\n";
+  return std::string("<tr><td>") + input.label + "</td><td>" + TextInput(input, value) + "</td><td>" + kHints[field] +
+         "</td></tr>\r\n";
 }
 
 }  // namespace
@@ -109,8 +109,7 @@ std::string LoginPage(std::string_view notice) {
 
 std::string LoginFailedPage(std::string_view reason) {
   return Head(kLoginFailedTitle) + Banner() + Notice(reason) +
-         "<table><tr><td><a href=\"Admin_Login.asp\">返回重新登陆</a></td></tr></table>\r\n" +
-         Foot();
+         "<table><tr><td><a href=\"Admin_Login.asp\">返回重新登陆</a></td></tr></table>\r\n" + Foot();
 }
 
 std::string FramePage() {
@@ -132,9 +131,8 @@ std::string FramePage() {
 
 std::string RegistrationPage(std::string_view error, const RegistrationForm& values) {
   auto kept = [&](RegistrationField field) -> std::string_view {
-    return (field == kPassword || field == kPasswordAgain || field == kCaptcha)
-               ? std::string_view()
-               : std::string_view(values[field]);
+    return (field == kPassword || field == kPasswordAgain || field == kCaptcha) ? std::string_view()
+                                                                                : std::string_view(values[field]);
   };
   std::string rows;
   for (std::size_t i = 0; i < kRegistrationFieldCount; ++i) {
@@ -167,26 +165,23 @@ std::string RegistrationPage(std::string_view error, const RegistrationForm& val
 }
 
 std::string RegistrationDonePage(std::string_view account) {
-  return Head(kRegistrationDoneTitle) + Banner() +
-         "<table><tr><td>恭喜您，注册成功！您的帐号是：" + EscapeHtml(account) +
-         "</td></tr>\r\n<tr><td><a href=\"Admin_Login.asp\">立即登陆</a></td></tr></table>\r\n" +
+  return Head(kRegistrationDoneTitle) + Banner() + "<table><tr><td>恭喜您，注册成功！您的帐号是：" +
+         EscapeHtml(account) + "</td></tr>\r\n<tr><td><a href=\"Admin_Login.asp\">立即登陆</a></td></tr></table>\r\n" +
          Foot();
 }
 
-std::string ConsolePageHtml(std::string_view name, std::string_view address,
-                            std::string_view account) {
+std::string ConsolePageHtml(std::string_view name, std::string_view address, std::string_view account) {
   std::string_view relative = address;
   if (relative.starts_with(kServerRoot)) relative.remove_prefix(kServerRoot.size());
   const auto mark = address.find('?');
   const std::string_view script = address.substr(0, mark);
-  const std::string_view query =
-      mark == std::string_view::npos ? std::string_view() : address.substr(mark + 1);
+  const std::string_view query = mark == std::string_view::npos ? std::string_view() : address.substr(mark + 1);
   const std::string heading = std::string(name) + " - " + std::string(relative);
   return Head(heading) + "<h1>" + EscapeHtml(heading) + "</h1>\r\n" +
          "<table class=\"page\">\r\n"
-         "<tr><td>页面：</td><td>" + EscapeHtml(script) + "</td></tr>\r\n" +
-         "<tr><td>参数：</td><td>" + (query.empty() ? std::string("（无）") : EscapeHtml(query)) +
-         "</td></tr>\r\n" +
+         "<tr><td>页面：</td><td>" +
+         EscapeHtml(script) + "</td></tr>\r\n" + "<tr><td>参数：</td><td>" +
+         (query.empty() ? std::string("（无）") : EscapeHtml(query)) + "</td></tr>\r\n" +
          "<tr><td>当前帐号：</td><td>" + EscapeHtml(account) + "</td></tr>\r\n" +
          "</table>\r\n"
          "<div class=\"nav\"><a href=\"Admin_Index_Main.asp\">返回管理首页</a></div>\r\n" +
@@ -194,8 +189,7 @@ std::string ConsolePageHtml(std::string_view name, std::string_view address,
 }
 
 std::string NotFoundPage(std::string_view address) {
-  return Head(kNotFoundTitle) + "<h1>" + kNotFoundTitle + "</h1>\r\n<p>" + EscapeHtml(address) +
-         "</p>\r\n" + Foot();
+  return Head(kNotFoundTitle) + "<h1>" + kNotFoundTitle + "</h1>\r\n<p>" + EscapeHtml(address) + "</p>\r\n" + Foot();
 }
 
 std::string CaptchaErrorPage() {

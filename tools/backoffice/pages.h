@@ -30,8 +30,7 @@ std::string RegistrationPage(std::string_view error, const RegistrationForm& val
 std::string RegistrationDonePage(std::string_view account);
 
 // A console page: `name` names it, `address` is the path and query asked for.
-std::string ConsolePageHtml(std::string_view name, std::string_view address,
-                            std::string_view account);
+std::string ConsolePageHtml(std::string_view name, std::string_view address, std::string_view account);
 std::string NotFoundPage(std::string_view address);
 
 // What the captcha address answers when drawing the picture failed.

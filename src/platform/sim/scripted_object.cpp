@@ -109,7 +109,9 @@ std::optional<Variant> ScriptedObject::DoCall(std::string_view member, std::span
   return method->second(args);
 }
 
-ScriptedObject& ObjectPool::Make(const std::string& label) { return objects_.emplace_back(label, &log_); }
+ScriptedObject& ObjectPool::Make(const std::string& label) {
+  return objects_.emplace_back(label, &log_);
+}
 
 ScriptedObject& ObjectPool::MakeElement(const std::string& label, const std::string& tag) {
   std::string upper = tag;

@@ -26,7 +26,7 @@ struct RecordedCall {
   enum class Kind { Get, Put, Call };
   std::string object;  // the object's label
   Kind kind;
-  std::string member;  // as the caller spelled it
+  std::string member;         // as the caller spelled it
   std::vector<Variant> args;  // a put's value, a call's arguments
 };
 

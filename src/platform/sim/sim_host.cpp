@@ -37,7 +37,9 @@ const char* ClassOf(ControlKind kind) {
   return "";
 }
 
-std::string WithSeparator(const fs::path& path) { return path.string() + "/"; }
+std::string WithSeparator(const fs::path& path) {
+  return path.string() + "/";
+}
 
 }  // namespace
 
@@ -237,7 +239,9 @@ void SimHost::TrayMessage(std::uint32_t id, int code) {
   }
 }
 
-void SimHost::Minimise(SimWindow& window) { window.minimised = true; }
+void SimHost::Minimise(SimWindow& window) {
+  window.minimised = true;
+}
 
 std::vector<SimWindow*> SimHost::LiveWindows() {
   std::vector<SimWindow*> live;
@@ -300,7 +304,8 @@ WindowHandle SimHost::CreateNativeWindow(const platform::WindowDesign& design, p
     control.enabled = control_design.enabled;
     if (control_design.kind != ControlKind::Timer) {
       const auto parent = by_name.find(control_design.parent);
-      control.handle = NewTreeWindow(parent != by_name.end() ? parent->second : window->handle, ClassOf(control_design.kind));
+      control.handle =
+          NewTreeWindow(parent != by_name.end() ? parent->second : window->handle, ClassOf(control_design.kind));
       by_name[control_design.name] = control.handle;
     }
     if (control_design.kind == ControlKind::Browser) {
@@ -358,7 +363,10 @@ void SimHost::ShowNativeWindow(WindowHandle window, platform::ShowCommand comman
   switch (command) {
     case platform::ShowCommand::Show: w->visible = true; break;
     case platform::ShowCommand::Hide: w->visible = false; break;
-    case platform::ShowCommand::Restore: w->visible = true; w->minimised = false; break;
+    case platform::ShowCommand::Restore:
+      w->visible = true;
+      w->minimised = false;
+      break;
     case platform::ShowCommand::Activate: break;
     case platform::ShowCommand::Minimise: w->minimised = true; break;
   }
@@ -491,7 +499,9 @@ void SimHost::PostQuit(int code) {
   quit_code_ = code;
 }
 
-void SimHost::Sleep(int ms) { now_ += ms; }
+void SimHost::Sleep(int ms) {
+  now_ += ms;
+}
 
 void SimHost::ShowMessageBox(const std::string& text, const std::string& title, platform::MessageIcon icon) {
   boxes_.push_back({title, text, icon, now_});
@@ -504,7 +514,9 @@ void SimHost::ShowMessageBox(const std::string& text, const std::string& title, 
   --boxes_up_;
 }
 
-void SimHost::ExitProcess(int code) { throw ProcessExit{code}; }
+void SimHost::ExitProcess(int code) {
+  throw ProcessExit{code};
+}
 
 // --- The window tree ------------------------------------------------------------
 
@@ -526,8 +538,8 @@ WindowHandle SimHost::FindNextChild(WindowHandle parent, WindowHandle after) {
 }
 
 std::uint32_t SimHost::RegisterMessage(std::string_view name) {
-  const auto [entry, added] =
-      registered_messages_.try_emplace(std::string(name), 0xC000u + static_cast<std::uint32_t>(registered_messages_.size()));
+  const auto [entry, added] = registered_messages_.try_emplace(
+      std::string(name), 0xC000u + static_cast<std::uint32_t>(registered_messages_.size()));
   return entry->second;
 }
 
@@ -564,7 +576,9 @@ browser::DispatchRef SimHost::ObjectFromResult(std::intptr_t result) {
 
 // --- Files, libraries, the shell, HTTP -----------------------------------------
 
-std::string SimHost::ProgramFolder() { return WithSeparator(root_ / "program"); }
+std::string SimHost::ProgramFolder() {
+  return WithSeparator(root_ / "program");
+}
 
 bool SimHost::SetCurrentFolder(const std::string& path) {
   if (!fs::is_directory(path)) return false;
@@ -612,7 +626,9 @@ void SimHost::FreeLibrary(platform::LibraryHandle library) {
   if (library != nullptr) freed_.push_back(*static_cast<std::string*>(library));
 }
 
-void SimHost::ShellOpen(const std::string& verb, const std::string& address) { shell_opens_.emplace_back(verb, address); }
+void SimHost::ShellOpen(const std::string& verb, const std::string& address) {
+  shell_opens_.emplace_back(verb, address);
+}
 
 platform::Bytes SimHost::HttpGet(const std::string& address) {
   http_requests_.push_back(address);

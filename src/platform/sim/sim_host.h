@@ -43,15 +43,15 @@ struct SimControl {
   bool visible = true;
   bool enabled = true;
   std::string text;
-  std::string url;              // browsers: the last address navigated to
+  std::string url;                       // browsers: the last address navigated to
   std::vector<std::string> navigations;  // browsers: every address navigated to, in order
-  platform::Bytes picture;      // panels
-  int selected_page = 0;        // page controls: the page shown, from 0
-  int timer_period = 0;         // timers: 0 when stopped
+  platform::Bytes picture;               // panels
+  int selected_page = 0;                 // page controls: the page shown, from 0
+  int timer_period = 0;                  // timers: 0 when stopped
   std::int64_t timer_due = 0;
-  std::int64_t timer_order = 0;  // ties between timers due at once go by start order
-  platform::WindowHandle document_window = 0;  // browsers: the "Internet Explorer_Server" window
-  browser::DispatchRef document;               // browsers: the page shown
+  std::int64_t timer_order = 0;                    // ties between timers due at once go by start order
+  platform::WindowHandle document_window = 0;      // browsers: the "Internet Explorer_Server" window
+  browser::DispatchRef document;                   // browsers: the page shown
   class BrowserDocument* live_document = nullptr;  // browsers: what the document message hands out
 };
 
