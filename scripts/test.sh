@@ -4,7 +4,8 @@
 #      cross-compiled for 32-bit Windows (MinGW), and a check that it
 #      includes only the seams and the standard library;
 #   2. the tests that need no display, under AddressSanitizer and UBSan;
-#   3. the whole build and every test, those with windows under Xvfb.
+#   3. the whole build, clang-tidy over src/, and every test, those with
+#      windows under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -26,4 +27,10 @@ ctest --test-dir build-asan -L nodisplay --output-on-failure -j"$jobs"
 echo "== every test"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
+
+echo "== clang-tidy (.clang-tidy) over src/"
+# Clang knows no GBK execution charset; the analysis does not need it.
+mkdir -p build-tidy
+sed 's/-fexec-charset=GBK//g' build/compile_commands.json > build-tidy/compile_commands.json
+git ls-files 'src/*.cpp' | xargs -P"$jobs" -n4 clang-tidy -p build-tidy --quiet --warnings-as-errors='*' 2>/dev/null
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure

@@ -67,7 +67,7 @@ Palette ReadPalette(std::span<const std::uint8_t> b, const PcxHeader& h) {
   Palette palette{};
   const size_t vga = b.size() - kVgaPaletteSize;
   if (h.bits == 8 && h.planes == 1 && b.size() >= kHeaderSize + kVgaPaletteSize && b[vga] == 0x0C) {
-    for (int i = 0; i < 256; ++i)
+    for (size_t i = 0; i < 256; ++i)
       palette[i] = (b[vga + 1 + i * 3] << 16) | (b[vga + 2 + i * 3] << 8) | b[vga + 3 + i * 3];
   } else if (h.bits == 8 && h.planes == 1) {
     for (int i = 0; i < 256; ++i) palette[i] = i * 0x010101u;  // no palette: grey levels

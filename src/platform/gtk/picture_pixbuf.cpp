@@ -31,7 +31,7 @@ Image ToImage(GdkPixbuf* pixbuf) {
   const guint8* pixels = gdk_pixbuf_read_pixels(pixbuf);
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
-      const guint8* from = pixels + static_cast<size_t>(y) * stride + x * channels;
+      const guint8* from = pixels + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * channels;
       std::uint8_t* to = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
       to[0] = from[0];
       to[1] = from[1];

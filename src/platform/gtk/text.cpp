@@ -34,7 +34,8 @@ size_t CharacterWidth(std::string_view text, bool from_gbk) {
 
 std::string Convert(std::string_view text, const char* to, const char* from, bool from_gbk) {
   iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(text.size(), '?');
+  // iconv_open reports failure as the pointer value -1.
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(text.size(), '?');  // NOLINT(performance-no-int-to-ptr)
   std::string out;
   out.reserve(text.size() * 3 / 2 + 4);
   char buffer[256];

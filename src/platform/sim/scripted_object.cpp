@@ -119,7 +119,7 @@ ScriptedObject& ObjectPool::MakeElement(const std::string& label, const std::str
   return Make(label).Set("tagName", Variant(upper));
 }
 
-ScriptedObject& ObjectPool::MakeCollection(const std::string& label, std::vector<ScriptedObject*> items) {
+ScriptedObject& ObjectPool::MakeCollection(const std::string& label, const std::vector<ScriptedObject*>& items) {
   ScriptedObject& collection = Make(label);
   collection.Set("length", Variant(static_cast<std::int32_t>(items.size())));
   collection.SetMethod("item", [items](std::span<const Variant> args) -> std::optional<Variant> {

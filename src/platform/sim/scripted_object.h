@@ -106,7 +106,7 @@ class ObjectPool {
   ScriptedObject& Make(const std::string& label);
   // A collection with "length", "item" (a 0-based index, or none for the
   // first) and "tags" (the members whose "tagName" matches, without regard to case).
-  ScriptedObject& MakeCollection(const std::string& label, std::vector<ScriptedObject*> items);
+  ScriptedObject& MakeCollection(const std::string& label, const std::vector<ScriptedObject*>& items);
   // An element with a "tagName" (upper case, as documents report it).
   ScriptedObject& MakeElement(const std::string& label, const std::string& tag);
 
