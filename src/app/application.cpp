@@ -82,6 +82,10 @@ void Application::RunMessageLoop() {
 void Application::EndOfRun() {
   // The exit routine runs once and is then unregistered.
   if (auto routine = std::exchange(exit_routine_, nullptr)) routine();
+  UnloadLibraries();
+}
+
+void Application::UnloadLibraries() {
   for (auto library : std::exchange(libraries_, {})) host_.FreeLibrary(library);
 }
 
@@ -149,7 +153,7 @@ void Application::ShowMessage(const std::string& text) {
 void Application::Fatal(const std::string& message, int code) {
   host_.ShowMessageBox(FatalErrorText(code, message), "错误", platform::MessageIcon::Error);
   exit_routine_ = nullptr;  // unregistered without running
-  for (auto library : std::exchange(libraries_, {})) host_.FreeLibrary(library);
+  UnloadLibraries();
   host_.ExitProcess(-1);
   std::abort();  // a host's ExitProcess never returns
 }

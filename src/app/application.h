@@ -68,6 +68,7 @@ class Application final : public platform::WindowOwner {
   void CloseRequested(platform::Window& window) override;
   void RunMessageLoop();
   void EndOfRun();
+  void UnloadLibraries();
   int LiveWindowCount() const;
 
   platform::Host& host_;

@@ -1,5 +1,6 @@
 #pragma once
-// The program's one configuration value, compiled in when it is built.
+// The program's one configuration value, compiled in when it is built, and
+// the maker's fixed addresses.
 
 #include <string>
 
@@ -9,10 +10,6 @@ namespace jlz::app {
 // slash. Every server path, all of which begin with "/User_User/", is
 // appended to it unchanged.
 const std::string& BackOfficeBaseAddress();
-
-}  // namespace jlz::app
-
-namespace jlz::app {
 
 // The maker's own addresses, opened in the user's default browser, and its
 // contact address. Illustrative values: the service's real ones are set here.

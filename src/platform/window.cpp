@@ -98,13 +98,6 @@ Control& Window::operator[](std::string_view name) {
   std::abort();
 }
 
-bool Window::HasControl(std::string_view name) const {
-  for (const auto& control : controls_) {
-    if (control->Name() == name) return true;
-  }
-  return false;
-}
-
 void Window::Show() {
   host_.ShowNativeWindow(handle_, ShowCommand::Show);
 }

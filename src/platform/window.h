@@ -87,7 +87,6 @@ class Window final : public WindowEvents {
 
   // The control of that name; a name the design lacks is a programming error.
   Control& operator[](std::string_view name);
-  bool HasControl(std::string_view name) const;
 
   void Show();
   void Hide();

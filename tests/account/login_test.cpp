@@ -135,49 +135,39 @@ TEST_F(FlowTest, AClickFillsTheFormAndTheTitleIsReadOnceFiveSecondsLater) {
   EXPECT_TRUE(host.LiveWindows().empty());
 }
 
-TEST_F(FlowTest, AnyOtherTitleIsAFailureThatReloadsTheLoginPage) {
-  const std::string success(kSuccessTitle);
-  std::string one_byte_changed = success;
-  one_byte_changed[5] = '-' + 1;
-  std::string other_case = success;
-  other_case.replace(other_case.find("x768"), 1, "X");
-  const std::string titles[] = {one_byte_changed, success + " ", other_case, "", "霁蓝舟建站--登陆失败"};
-  for (const std::string& title : titles) {
-    SCOPED_TRACE(title);
-    sim::SimHost host;
-    sim::ObjectPool pool;
-    host.ProvideLibrary(skin::kLibraryName, {{skin::kEntryPointName, reinterpret_cast<void*>(&AttachSkinForTests)}});
-    auto login = testing::MakePage(pool, "login", "登录", 3, true);
-    auto answer = testing::MakePage(pool, "answer", title, 0, false);
-    login.form->SetMethod("submit", [&](std::span<const browser::Variant>) {
-      sim::SimWindow& w = *host.FindWindow("LoginWindow");
-      host.NavigateBrowser(w.handle, w.Index("loginBrowser"), "answer");
-      return browser::Variant();
-    });
-    host.ServePages([&](const std::string& address) { return address == "answer" ? answer.Ref() : login.Ref(); });
-    app::Application app(host);
-    host.Then([&] {
-      sim::SimWindow& w = *host.FindWindow("LoginWindow");
-      host.Type(w, "accountBox", "user");
-      host.Type(w, "passwordBox", "pw");
-      host.Type(w, "captchaBox", "1234");
-      host.Click(w, "loginButton");
-      host.AdvanceBy(5000);
-      ASSERT_EQ(host.MessageBoxes().size(), 1u);
-      EXPECT_EQ(host.MessageBoxes()[0].text, "登陆失败");
-      EXPECT_TRUE(w.visible);
-      EXPECT_EQ(host.FindWindow("ConsoleWindow"), nullptr);
-      EXPECT_TRUE(w["loginButton"].enabled);
-      EXPECT_EQ(w["loginButton"].text, "登陆");
-      EXPECT_EQ(w["loginBrowser"].url, app::BackOfficeBaseAddress() + "/User_User/Admin_Login.asp");
-      EXPECT_EQ(w["captchaBox"].text, "1234");  // the boxes keep what was typed
-      EXPECT_EQ(w["accountBox"].text, "user");
-      host.CloseBox(w);
-    });
-    EXPECT_EQ(app.Run({.before_first_window = skin::InstallSkinLibrary, .first_window = &LoginWindow()}), 0);
-    EXPECT_TRUE(pool.Leaks().empty()) << ::testing::PrintToString(pool.Leaks());
-  }
+class AnswerTitle : public FlowTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(AnswerTitle, AnyOtherTitleIsAFailureThatReloadsTheLoginPage) {
+  pages[Address("/User_User/Admin_Index.asp")].document->Set("title", browser::Variant(GetParam()));
+  host.Then([&] {
+    host.Type(Login(), "accountBox", "user");
+    host.Type(Login(), "passwordBox", "pw");
+    host.Type(Login(), "captchaBox", "1234");
+    host.Click(Login(), "loginButton");
+    host.AdvanceBy(5000);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"登陆失败"});
+    EXPECT_TRUE(Login().visible);
+    EXPECT_EQ(host.FindWindow("ConsoleWindow"), nullptr);
+    EXPECT_TRUE(Login()["loginButton"].enabled);
+    EXPECT_EQ(Login()["loginButton"].text, "登陆");
+    EXPECT_EQ(Login()["loginBrowser"].url, Address(kLoginPagePath));
+    EXPECT_EQ(Login()["captchaBox"].text, "1234");  // the boxes keep what was typed
+    EXPECT_EQ(Login()["accountBox"].text, "user");
+    host.CloseBox(Login());
+  });
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(pool.Leaks().empty()) << ::testing::PrintToString(pool.Leaks());
 }
+
+// The success title with one byte changed, a trailing blank, another case of
+// a Latin letter; no title; the back office's own failure page.
+std::string Changed(std::string title, size_t at, const std::string& by) {
+  return title.replace(at, 1, by);
+}
+const std::string kTitle(kSuccessTitle);
+INSTANTIATE_TEST_SUITE_P(NotTheSuccessTitle, AnswerTitle,
+                         ::testing::Values(Changed(kTitle, 5, "."), kTitle + " ",
+                                           Changed(kTitle, kTitle.find("x768"), "X"), "", "霁蓝舟建站--登陆失败"));
 
 TEST_F(FlowTest, AFreshCaptchaComesOneSecondAfterTheFailureMessageIsDismissed) {
   pages[Address("/User_User/Admin_Index.asp")].document->Set("title", browser::Variant("错误"));

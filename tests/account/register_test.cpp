@@ -173,36 +173,28 @@ TEST_F(RegisterFlow, NineValuesAreWrittenInOrderAndTheUserIsToldTheAccount) {
   EXPECT_EQ(Run(), 0);
 }
 
-TEST_F(RegisterFlow, APageWithoutTheFormIsAFailureBeforeAnythingIsWritten) {
-  for (const auto& [inputs, with_form] : {std::pair{8, true}, std::pair{9, false}, std::pair{0, false}}) {
-    SCOPED_TRACE(inputs);
-    sim::SimHost host;
-    sim::ObjectPool pool;
-    host.ProvideLibrary(skin::kLibraryName, {{skin::kEntryPointName, reinterpret_cast<void*>(&AttachSkinForTests)}});
-    auto registration = testing::MakePage(pool, "register", "注册", inputs, with_form);
-    host.ServePages([&](const std::string& address) {
-      return address.find("ZhuCe") != std::string::npos ? registration.Ref() : browser::DispatchRef();
-    });
-    app::Application app(host);
-    host.Then([&] { host.Click(*host.FindWindow("LoginWindow"), "registerButton"); });
-    host.Then([&] {
-      SimWindow& w = *host.FindWindow("RegisterWindow");
-      Fill(host, w, "abcdef", "123456", "12345", "1234");
-      host.Click(w, "registerButton");
-      ASSERT_EQ(host.MessageBoxes().size(), 1u);
-      EXPECT_EQ(host.MessageBoxes()[0].text, "注册失败！");
-      EXPECT_EQ(pool.Log().Count("register.input1", sim::RecordedCall::Kind::Put, "value"), 0);
-      EXPECT_TRUE(w["registerButton"].enabled);
-      EXPECT_EQ(w["registerButton"].text, "注册");
-      const auto requests = host.HttpRequests().size();
-      host.AdvanceBy(1000);  // a fresh captcha for another try
-      EXPECT_EQ(host.HttpRequests().size(), requests + 1);
-      host.CloseBox(w);
-    });
-    host.Then([&] { host.CloseBox(*host.FindWindow("LoginWindow")); });
-    EXPECT_EQ(app.Run({.before_first_window = skin::InstallSkinLibrary, .first_window = &LoginWindow()}), 0);
-  }
+// A registration page the browser shows: its text inputs, and whether it has a form.
+class RegistrationPage : public RegisterFlow, public ::testing::WithParamInterface<std::pair<int, bool>> {};
+
+TEST_P(RegistrationPage, WithoutTheFormIsAFailureBeforeAnythingIsWritten) {
+  const auto [inputs, with_form] = GetParam();
+  ServeRegistration(inputs, with_form);
+  WithRegisterWindow([&](SimWindow& w) {
+    Fill(host, w, "abcdef", "123456", "12345", "1234");
+    host.Click(w, "registerButton");
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"注册失败！"});
+    for (int i = 1; i <= inputs; ++i) EXPECT_EQ(Registration().Value(i), "") << i;
+    EXPECT_TRUE(w["registerButton"].enabled);
+    EXPECT_EQ(w["registerButton"].text, "注册");
+    const int captchas = CaptchaRequests();
+    host.AdvanceBy(1000);  // a fresh captcha for another try
+    EXPECT_EQ(CaptchaRequests(), captchas + 1);
+  });
+  EXPECT_EQ(Run(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lacking, RegistrationPage,
+                         ::testing::Values(std::pair{8, true}, std::pair{9, false}, std::pair{0, false}));
 
 TEST_F(RegisterFlow, AFormSentBackIsAFailureAndTheWindowStaysOpen) {
   ServeRegistration(9, true, kRegistrationPagePath);  // the server answers with the form again

@@ -40,10 +40,11 @@ bool WindowGone(const std::string& title, int timeout_ms) {
   return false;
 }
 
-// Types into the window as a user would: focus it, then keystrokes.
-void TypeInto(const std::string& window, const std::string& keys) {
+// Types into the window as a user would: focus it, then one xdotool
+// command per step ("type 123", "key Tab").
+void TypeInto(const std::string& window, const std::vector<std::string>& steps) {
   Run("xdotool windowactivate --sync " + window + " 2>/dev/null || xdotool windowfocus --sync " + window);
-  Run("xdotool " + keys);
+  for (const std::string& step : steps) Run("xdotool " + step);
 }
 
 void Screenshot(const std::string& name) {
@@ -76,10 +77,8 @@ class Client : public ::testing::Test {
   }
   void LogIn(const std::string& captcha) {
     std::this_thread::sleep_for(std::chrono::milliseconds(3500));  // the captcha comes 3 s after the window
-    TypeInto(login_,
-             "type --delay 20 jlzdemo && xdotool key Tab && xdotool type --delay 20 123456 && xdotool key Tab"
-             " && xdotool type --delay 20 " +
-                 captcha + " && xdotool key Return");
+    TypeInto(login_, {"type --delay 20 jlzdemo", "key Tab", "type --delay 20 123456", "key Tab",
+                      "type --delay 20 " + captcha, "key Return"});
   }
 
   fs::path home_;
@@ -89,7 +88,7 @@ class Client : public ::testing::Test {
 };
 
 TEST_F(Client, EscapeClosesTheLoginWindowAndEndsTheProgram) {
-  TypeInto(login_, "key Escape");
+  TypeInto(login_, {"key Escape"});
   EXPECT_EQ(client_->WaitForExit(10000), 0);
   EXPECT_TRUE(fs::exists(home_ / "data" / "jilanzhou" / "system" / "SkinH_EL.dll"));  // installed at start-up
 }
@@ -99,7 +98,7 @@ TEST_F(Client, TheRightCaptchaLogsInAndOpensTheConsole) {
   const std::string box = WaitForWindow(kMessageTitle, 15000);
   ASSERT_FALSE(box.empty()) << "no message after the login";
   Screenshot("e2e_login_message");
-  TypeInto(box, "key Return");
+  TypeInto(box, {"key Return"});
   const std::string console = WaitForWindow(kConsoleTitle, 10000);
   ASSERT_FALSE(console.empty()) << "the console did not open: the login was not recognised";
   EXPECT_TRUE(WindowGone(kLoginTitle, 5000)) << "the login window stayed visible";
@@ -111,7 +110,7 @@ TEST_F(Client, AWrongCaptchaIsAFailedLoginAndTheWindowStays) {
   LogIn("0000");
   const std::string box = WaitForWindow(kMessageTitle, 15000);
   ASSERT_FALSE(box.empty()) << "no message after the login";
-  TypeInto(box, "key Return");
+  TypeInto(box, {"key Return"});
   EXPECT_TRUE(WindowGone(kMessageTitle, 5000));
   EXPECT_FALSE(WaitForWindow(kLoginTitle, 2000).empty());
   EXPECT_TRUE(WaitForWindow(kConsoleTitle, 2000).empty());

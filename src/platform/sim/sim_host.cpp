@@ -610,7 +610,6 @@ platform::LibraryHandle SimHost::LoadLibraryByName(const std::string& name) {
   const bool found = PathExists(ProgramFolder() + name) ||
                      (!SystemDirectory().empty() && PathExists((fs::path(SystemDirectory()) / name).string()));
   if (!found) return nullptr;
-  loaded_.push_back(name);
   library_handles_.push_back(std::make_unique<std::string>(name));
   return library_handles_.back().get();
 }

@@ -141,7 +141,6 @@ class SimHost final : public platform::Host {
   // A library that LoadLibraryByName finds when a file of that name lies in
   // the program's folder or the system directory.
   void ProvideLibrary(const std::string& name, std::map<std::string, void*> entry_points);
-  const std::vector<std::string>& LoadedLibraries() const { return loaded_; }
   const std::vector<std::string>& FreedLibraries() const { return freed_; }
   const std::vector<std::pair<std::string, std::string>>& ShellOpens() const { return shell_opens_; }
 
@@ -157,7 +156,6 @@ class SimHost final : public platform::Host {
   int ProcessedMessageRounds() const { return processed_rounds_; }
   // The buffer sizes ReadClassName was given, one per call.
   const std::vector<int>& ClassNameBuffers() const { return class_name_buffers_; }
-  int QuitCode() const { return quit_code_; }
   bool QuitPosted() const { return quit_posted_; }
 
   // --- The platform seam --------------------------------------------------
@@ -262,7 +260,6 @@ class SimHost final : public platform::Host {
   std::string temp_directory_;
   std::map<std::string, std::map<std::string, void*>> libraries_;
   std::vector<std::unique_ptr<std::string>> library_handles_;
-  std::vector<std::string> loaded_;
   std::vector<std::string> freed_;
   std::vector<std::pair<std::string, std::string>> shell_opens_;
 };
