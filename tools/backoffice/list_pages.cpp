@@ -96,8 +96,8 @@ std::string SearchForm(const SiteRequest& request, const Collection& collection,
             (view.order == "asc" ? "" : " selected") + ">从新到旧</option><option value=\"asc\"" +
             (view.order == "asc" ? " selected" : "") + ">从旧到新</option></select> ";
   }
-  return html + "<input type=\"submit\" value=\"搜索\"> <a href=\"" + LinkTo(collection.script, {{"action", "add"}}) +
-         "\">添加" + collection.item + "</a></div>\r\n</form>\r\n";
+  return html + "<input type=\"submit\" value=\"搜索\"> <a id=\"TianJia\" href=\"" +
+         LinkTo(collection.script, {{"action", "add"}}) + "\">添加" + collection.item + "</a></div>\r\n</form>\r\n";
 }
 
 std::string Table(const Collection& collection, const std::vector<Entry>& rows) {
