@@ -26,7 +26,6 @@
   const ownDescriptor = Reflect.getOwnPropertyDescriptor;
   const getPrototypeOf = Reflect.getPrototypeOf;
   const set = Reflect.set;
-  const define = Reflect.defineProperty;
   const lower = String.prototype.toLowerCase;
   const charCodeAt = String.prototype.charCodeAt;
   const substring = String.prototype.substring;
@@ -37,11 +36,6 @@
   const attribute = compat[3];
   const MISSING = 'jlz:missing';
 
-  // Arrays grow by definition, never by assignment, which a page could trap
-  // with a setter on Array.prototype.
-  function append(list, value) {
-    define(list, list.length, {__proto__: null, value: value, writable: true, enumerable: true, configurable: true});
-  }
   // A field of a property descriptor, read as its own property only.
   function field(descriptor, name) {
     const d = ownDescriptor(descriptor, name);
@@ -54,23 +48,25 @@
     const tag = ownDescriptor(holder, toStringTag);
     return tag !== undefined && field(tag, 'value') === 'WindowProperties';
   }
-  // The objects that may hold a member of `object`, in the order they answer.
-  function holdersOf(object, kinds) {
-    const protos = [];
-    const named = [];
+  // The holder of `key` among `object` and its prototypes, in the order they
+  // answer, or null: on a node the prototypes before the object itself; on
+  // anything else the object first; named-properties objects always last.
+  // `matches(holder)` gives the key a holder has, or undefined.
+  function holderOf(object, kinds, matches) {
+    const prototypesFirst = (kinds & KIND.node) !== 0;
+    let found;
+    if (!prototypesFirst && (found = matches(object)) !== undefined) return [object, found];
+    let named = null;
     for (let p = getPrototypeOf(object); p !== null; p = getPrototypeOf(p)) {
-      append(isNamedProperties(p) ? named : protos, p);
+      if (isNamedProperties(p)) {
+        if (named === null) named = p;
+      } else if ((found = matches(p)) !== undefined) {
+        return [p, found];
+      }
     }
-    let order;
-    if ((kinds & KIND.node) !== 0) {
-      order = protos;
-      append(order, object);
-    } else {
-      order = [object];
-      for (let i = 0; i < protos.length; i++) append(order, protos[i]);
-    }
-    for (let i = 0; i < named.length; i++) append(order, named[i]);
-    return order;
+    if (prototypesFirst && (found = matches(object)) !== undefined) return [object, found];
+    if (named !== null && (found = matches(named)) !== undefined) return [named, found];
+    return null;
   }
   function lowerText(text) {
     return apply(lower, text, []);
@@ -81,20 +77,21 @@
   // attribute, or undefined.
   function find(object, name) {
     const wanted = lowerText(name);
-    const kinds = kindOf(object);
     const mine = supplied(object, wanted);
     if (mine !== undefined) return [null, mine];
-    const holders = holdersOf(object, kinds);
-    for (let i = 0; i < holders.length; i++) {
-      if (ownDescriptor(holders[i], name) !== undefined) return [holders[i], name];
-    }
-    for (let i = 0; i < holders.length; i++) {
-      const keys = ownKeys(holders[i]);
+    const kinds = kindOf(object);
+    const exact = holderOf(object, kinds, function (holder) {
+      return ownDescriptor(holder, name) !== undefined ? name : undefined;
+    });
+    if (exact !== null) return exact;
+    const anyCase = holderOf(object, kinds, function (holder) {
+      const keys = ownKeys(holder);
       for (let k = 0; k < keys.length; k++) {
-        const key = keys[k];
-        if (typeof key === 'string' && lowerText(key) === wanted) return [holders[i], key];
+        if (typeof keys[k] === 'string' && lowerText(keys[k]) === wanted) return keys[k];
       }
-    }
+      return undefined;
+    });
+    if (anyCase !== null) return anyCase;
     if ((kinds & KIND.element) !== 0 && apply(attribute.has, object, [name])) return [null, null, name];
     return undefined;
   }
