@@ -71,6 +71,9 @@ std::optional<double> TextToNumber(std::string_view text) {
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  // "nan", "inf" and "infinity" are words, not numbers; a magnitude beyond
+  // the double's range ("1e999") is refused above.
+  if (!std::isfinite(value)) return std::nullopt;
   return value;
 }
 

@@ -61,7 +61,8 @@ class Variant {
 std::string NumberToText(double value);
 
 // Parses text as a number the way automation does: surrounding blanks are
-// allowed, anything else after the number is not.
+// allowed, anything else after the number is not, and text that names no
+// finite number ("nan", "inf", "1e999") is no number.
 std::optional<double> TextToNumber(std::string_view text);
 
 // Calendar form of an automation date, "YYYY-MM-DD HH:MM:SS".

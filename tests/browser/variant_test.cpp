@@ -29,6 +29,16 @@ TEST(Variant, ToNumberFollowsTheAutomationRules) {
       {Variant("12abc"), std::nullopt},
       {Variant(""), std::nullopt},
       {Variant("abc"), std::nullopt},
+      // Words that the C library reads as numbers, and a magnitude beyond a
+      // double's range, are no numbers: the reads make them the empty 0.
+      {Variant("nan"), std::nullopt},
+      {Variant("NaN"), std::nullopt},
+      {Variant("inf"), std::nullopt},
+      {Variant("-Infinity"), std::nullopt},
+      {Variant("infinity"), std::nullopt},
+      {Variant("1e999"), std::nullopt},
+      {Variant("-1e999"), std::nullopt},
+      {Variant("1e308"), 1e308},
       {Variant(DateTime{2.25}), 2.25},
   };
   for (const auto& c : cases) {

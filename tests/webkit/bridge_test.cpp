@@ -115,8 +115,11 @@ TEST_F(BridgeTest, APageThatBreaksTheBuiltInsDoesNotBreakTheBridge) {
   EXPECT_EQ(page->TextInputCount(), 2);
   EXPECT_EQ(page->ButtonCount(), 1);
   EXPECT_EQ(page->GetTextInputValue(1), "one");
-  EXPECT_EQ(page->GetTextInputValue(2), "");  // its getter throws: a soft failure
-  EXPECT_EQ(page->GetTextInputId(2), "t2");   // and the next call is served
+  // The element's own "value" cannot hide the built-in one; a getter of its
+  // own that throws is a soft failure, and the next call is served.
+  EXPECT_EQ(page->GetTextInputValue(2), "two");
+  EXPECT_EQ(page->GetMemberText(page->GetTextInput(2), "custom"), "");
+  EXPECT_EQ(page->GetTextInputId(2), "t2");
   EXPECT_EQ(browser::GetTextProperty(document, "TITLE"), "hostile");
   EXPECT_EQ(page->GetTableRowShape(1), "2,1");
   EXPECT_EQ(page->GetTableCellOuterText(1, 3), "c");
