@@ -82,7 +82,8 @@ struct Arg<const DispatchRef&> : ArgBase<DispatchRef, ValueKind::Object, Passing
   static std::optional<DispatchRef> Take(SlotCall& call, std::size_t i) { return ObjectOf(call.args[i]); }
 };
 
-// A window handle: a whole number that fits 32 bits, signed or not.
+// A window handle: a whole number that fits 32 bits, signed or not, made a
+// handle as the system widens one.
 template <>
 struct Arg<WindowHandle> : ArgBase<WindowHandle, ValueKind::Window, Passing::Required> {
   static std::optional<WindowHandle> Take(SlotCall& call, std::size_t i) {
@@ -90,7 +91,7 @@ struct Arg<WindowHandle> : ArgBase<WindowHandle, ValueKind::Window, Passing::Req
     if (!number || std::trunc(*number) != *number || *number < -2147483648.0 || *number > 4294967295.0) {
       return std::nullopt;
     }
-    return static_cast<WindowHandle>(static_cast<std::int64_t>(*number));
+    return platform::NumberToHandle(static_cast<std::uint32_t>(static_cast<std::int64_t>(*number)));
   }
 };
 
@@ -170,9 +171,9 @@ Variant ToVariant(R value) {
 Variant ToVariant(Variant value) {
   return value;
 }
-// A window handle as the number it is, unsigned.
+// A window handle as the 32-bit number it is, unsigned.
 Variant ToVariant(WindowHandle window) {
-  return Variant(static_cast<double>(window));
+  return Variant(static_cast<double>(platform::HandleToNumber(window)));
 }
 
 // --- Binding an entry point -----------------------------------------------------
