@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
   jlz::probe::DialogAnswerer dialogs;
   WaitForLoad(jlz::webkit::WebViewOf(gtk_host, browser));
   {
-    jlz::page::WebPage page(*host);
+    jlz::page::WebPage page(*host, *host);
     page.WaitForDocument(browser, kLoadLimitMs, jlz::page::TimeoutMode::Apply);
     if (!page.AttachToWindow(browser)) std::fprintf(stderr, "pageprobe: no document to attach to\n");
     jlz::probe::Probe probe(page, {.attach = [&] { return page.AttachToWindow(browser); },
