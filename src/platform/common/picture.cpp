@@ -1,12 +1,12 @@
-#include "platform/gtk/picture.h"
+#include "platform/common/picture.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/gtk/picture_formats.h"
+#include "platform/common/picture_decoders.h"
 
-namespace jlz::gtk {
+namespace jlz::common {
 namespace {
 
 bool StartsWith(std::span<const std::uint8_t> bytes, const char* prefix) {
@@ -33,6 +33,12 @@ bool DeclaredSizeFits(std::span<const std::uint8_t> b, PictureFormat format, con
   return WithinLimits(width, std::llabs(static_cast<long long>(height)), limits);
 }
 
+// The host's decoder, when it brought one.
+std::optional<Image> Decode(PictureDecoder decoder, std::span<const std::uint8_t> bytes, const PictureLimits& limits) {
+  if (decoder == nullptr) return std::nullopt;
+  return decoder(bytes, limits);
+}
+
 }  // namespace
 
 PictureFormat SniffPicture(std::span<const std::uint8_t> b) {
@@ -57,29 +63,30 @@ std::uint32_t Image::Pixel(int x, int y) const {
   return (static_cast<std::uint32_t>(rgba[at + 3]) << 24) | (rgba[at] << 16) | (rgba[at + 1] << 8) | rgba[at + 2];
 }
 
-std::optional<Image> DecodePicture(std::span<const std::uint8_t> bytes, const PictureLimits& limits) {
+std::optional<Image> DecodePicture(std::span<const std::uint8_t> bytes, const PictureDecoders& decoders,
+                                   const PictureLimits& limits) {
   if (bytes.size() > limits.max_bytes) return std::nullopt;
   const PictureFormat format = SniffPicture(bytes);
   switch (format) {
     case PictureFormat::None: return std::nullopt;
-    case PictureFormat::Jpeg: return DecodeJpeg(bytes, limits);
+    case PictureFormat::Jpeg: return Decode(decoders.jpeg, bytes, limits);
     case PictureFormat::Pcx: return DecodePcx(bytes, limits);
     case PictureFormat::Bmp:
     case PictureFormat::Gif:
       if (!DeclaredSizeFits(bytes, format, limits)) return std::nullopt;
-      return DecodeWithPixbuf(bytes, format == PictureFormat::Bmp ? "bmp" : "gif", limits);
+      return Decode(format == PictureFormat::Bmp ? decoders.bmp : decoders.gif, bytes, limits);
     case PictureFormat::Ico:
     case PictureFormat::Cur: {
       const std::vector<IcoEntry> entries = ReadIcoDirectory(bytes, limits);
       if (entries.empty()) return std::nullopt;
-      return DecodeWithPixbuf(SingleImageIco(bytes, entries.front()), "ico", limits);
+      return Decode(decoders.icon_image, SingleImageIco(bytes, entries.front()), limits);
     }
   }
   return std::nullopt;
 }
 
 std::vector<Image> DecodeIcoImages(std::span<const std::uint8_t> bytes, int preferred_side,
-                                   const PictureLimits& limits) {
+                                   const PictureDecoders& decoders, const PictureLimits& limits) {
   const PictureFormat format = SniffPicture(bytes);
   if (bytes.size() > limits.max_bytes || (format != PictureFormat::Ico && format != PictureFormat::Cur)) return {};
   std::vector<IcoEntry> entries = ReadIcoDirectory(bytes, limits);
@@ -93,9 +100,11 @@ std::vector<Image> DecodeIcoImages(std::span<const std::uint8_t> bytes, int pref
   });
   std::vector<Image> images;
   for (const IcoEntry& entry : entries) {
-    if (auto image = DecodeWithPixbuf(SingleImageIco(bytes, entry), "ico", limits)) images.push_back(std::move(*image));
+    if (auto image = Decode(decoders.icon_image, SingleImageIco(bytes, entry), limits)) {
+      images.push_back(std::move(*image));
+    }
   }
   return images;
 }
 
-}  // namespace jlz::gtk
+}  // namespace jlz::common

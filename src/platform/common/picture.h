@@ -1,7 +1,10 @@
 #pragma once
-// Pictures for the drawing panel: recognised by their first bytes, bounded
-// in bytes and in dimensions before anything is decoded, and decoded into
-// plain RGBA pixels. Nothing here needs a display.
+// Pictures for the drawing panel and for icons, as every host handles them:
+// recognised by their first bytes, bounded in bytes and in dimensions before
+// anything is decoded, and decoded into plain RGBA pixels. PCX and the icon
+// directory are decoded here; JPEG, BMP, GIF and single icon images go to
+// the decoders that the host brings (a library or its toolkit). Nothing here
+// needs a display.
 
 #include <cstdint>
 #include <optional>
@@ -10,7 +13,7 @@
 
 #include "platform/types.h"
 
-namespace jlz::gtk {
+namespace jlz::common {
 
 enum class PictureFormat { None, Bmp, Jpeg, Gif, Ico, Cur, Pcx };
 
@@ -37,14 +40,30 @@ struct Image {
   std::uint32_t Pixel(int x, int y) const;
 };
 
+// A decoder of one format. It is given bytes already recognised as its
+// format and within the byte limit, and checks the dimensions the picture
+// declares before it allocates for them.
+using PictureDecoder = std::optional<Image> (*)(std::span<const std::uint8_t> bytes, const PictureLimits& limits);
+
+// The decoders a host brings. A format whose decoder is missing is not
+// decodable on that host.
+struct PictureDecoders {
+  PictureDecoder jpeg = nullptr;
+  PictureDecoder bmp = nullptr;
+  PictureDecoder gif = nullptr;
+  // An icon file with a single image, already checked against the limits.
+  PictureDecoder icon_image = nullptr;
+};
+
 // The picture the bytes hold, at its natural size; nothing when the bytes are
 // empty, not recognised, over the limits or not decodable. For an icon or a
 // cursor, its first image.
-std::optional<Image> DecodePicture(std::span<const std::uint8_t> bytes, const PictureLimits& limits = {});
+std::optional<Image> DecodePicture(std::span<const std::uint8_t> bytes, const PictureDecoders& decoders,
+                                   const PictureLimits& limits = {});
 
 // The images of an icon file, each as a picture; for window and tray icons.
 // `preferred_side` puts the image of that size (or the nearest) first.
 std::vector<Image> DecodeIcoImages(std::span<const std::uint8_t> bytes, int preferred_side,
-                                   const PictureLimits& limits = {});
+                                   const PictureDecoders& decoders, const PictureLimits& limits = {});
 
-}  // namespace jlz::gtk
+}  // namespace jlz::common

@@ -1,27 +1,20 @@
 #pragma once
-// The decoders behind DecodePicture, one per family of formats. Each assumes
-// the format was recognised and the byte count checked; each checks the
-// dimensions a picture declares before it allocates for them.
+// The decoders of our own behind DecodePicture (PCX and the icon directory)
+// and the byte reads that every decoder shares. Each assumes the format was
+// recognised and the byte count checked; each checks the dimensions a
+// picture declares before it allocates for them.
 
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "platform/gtk/picture.h"
+#include "platform/common/picture.h"
 
-namespace jlz::gtk {
-
-// JPEG through libjpeg; a picture cut short is not decodable.
-std::optional<Image> DecodeJpeg(std::span<const std::uint8_t> bytes, const PictureLimits& limits);
+namespace jlz::common {
 
 // PCX: 1, 2, 4 or 8 bits a plane, 1, 3 or 4 planes, run-length encoded.
 std::optional<Image> DecodePcx(std::span<const std::uint8_t> bytes, const PictureLimits& limits);
-
-// BMP, GIF (its first frame) and single icons through gdk-pixbuf's loader of
-// that name ("bmp", "gif", "ico"); only that loader ever sees the bytes.
-std::optional<Image> DecodeWithPixbuf(std::span<const std::uint8_t> bytes, const char* loader,
-                                      const PictureLimits& limits);
 
 // One entry of an icon or cursor file's directory.
 struct IcoEntry {
@@ -48,4 +41,4 @@ inline std::uint32_t ReadLe32(std::span<const std::uint8_t> b, size_t at) {
   return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
 }
 
-}  // namespace jlz::gtk
+}  // namespace jlz::common
