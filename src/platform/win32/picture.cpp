@@ -56,6 +56,15 @@ std::optional<common::Image> DecodeWithWic(std::span<const std::uint8_t> bytes, 
   return image;
 }
 
+// One image of an icon or a cursor file. The system's icon decoder reads
+// icon files only; a cursor's image is the same bitmap, and the two fields
+// that differ (its hot spot) are not looked at.
+std::optional<common::Image> DecodeIconImage(std::span<const std::uint8_t> bytes, const common::PictureLimits& limits) {
+  std::vector<std::uint8_t> icon(bytes.begin(), bytes.end());
+  if (icon.size() > 2) icon[2] = 1;
+  return DecodeWithWic(icon, limits);
+}
+
 // Straight RGBA to the premultiplied BGRA of a 32-bit DIB section.
 HBITMAP ToBitmap(const common::Image& image) {
   BITMAPINFO info{};
@@ -86,7 +95,7 @@ const common::PictureDecoders& PictureDecoders() {
       .jpeg = &DecodeWithWic,
       .bmp = &DecodeWithWic,
       .gif = &DecodeWithWic,
-      .icon_image = &DecodeWithWic,
+      .icon_image = &DecodeIconImage,
   };
   return kDecoders;
 }
