@@ -93,4 +93,26 @@ std::string Run(const std::string& command) {
   return out;
 }
 
+std::string WaitForWindow(const std::string& title, int timeout_ms) {
+  for (int waited = 0; waited <= timeout_ms; waited += 100) {
+    const std::string found = Run("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null | head -n 1");
+    if (!found.empty()) return found;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return {};
+}
+
+bool WindowGone(const std::string& title, int timeout_ms) {
+  for (int waited = 0; waited <= timeout_ms; waited += 100) {
+    if (Run("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null").empty()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+void TypeInto(const std::string& window, const std::vector<std::string>& steps) {
+  Run("xdotool windowactivate --sync " + window + " 2>/dev/null || xdotool windowfocus --sync " + window);
+  for (const std::string& step : steps) Run("xdotool " + step);
+}
+
 }  // namespace jlz::e2e
