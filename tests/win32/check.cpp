@@ -1,0 +1,215 @@
+// The Windows host's checks, run under Wine by tests/wine: a Windows program
+// whose subcommands exercise the real system calls and print one line per
+// finding. The Linux tests start it, read its lines and judge them.
+//
+//   check dispatch             the automation layer on real IDispatch objects
+//                              (an XML DOM and a dictionary); "ok" or "FAIL" lines
+//   check http [--cookie=NAME=VALUE@URL] URL...
+//                              WinINet's reads of each URL in turn, after the
+//                              cookie is put in the process's cookie store
+//   check pictures FOLDER      the host's decoders over the picture fixtures
+
+#include <windows.h>
+
+#include <wininet.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "browser/access.h"
+#include "browser/dispatch.h"
+#include "browser/mshtml/com_dispatch.h"
+#include "platform/win32/picture.h"
+#include "platform/win32/win32_host.h"
+
+namespace {
+
+using jlz::browser::DispatchRef;
+using jlz::browser::Variant;
+using jlz::browser::VariantType;
+
+int g_failures = 0;
+
+void Check(bool passed, const char* what, const std::string& detail = {}) {
+  if (passed) {
+    std::printf("ok %s\n", what);
+  } else {
+    std::printf("FAIL %s %s\n", what, detail.c_str());
+    ++g_failures;
+  }
+}
+
+IDispatch* CreateByProgId(const wchar_t* prog_id) {
+  CLSID clsid;
+  IDispatch* object = nullptr;
+  if (FAILED(CLSIDFromProgID(prog_id, &clsid)) ||
+      FAILED(
+          CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&object)))) {
+    return nullptr;
+  }
+  return object;
+}
+
+// The object's reference count, as AddRef and Release report it.
+ULONG RefCount(IUnknown* object) {
+  object->AddRef();
+  return object->Release();
+}
+
+// Equal values; objects are equal when they hold the same interface.
+bool Same(const Variant& a, const Variant& b) {
+  if (a.Type() == VariantType::Object && b.Type() == VariantType::Object) {
+    return jlz::mshtml::UnwrapDispatch(a.ToObject()) == jlz::mshtml::UnwrapDispatch(b.ToObject());
+  }
+  return a == b;
+}
+
+std::string Show(const Variant& value) {
+  return "type " + std::to_string(static_cast<int>(value.Type())) + " text " + value.ToText().value_or("(none)");
+}
+
+void CheckXmlDocument() {
+  using namespace jlz::browser;
+  IDispatch* raw = CreateByProgId(L"Msxml2.DOMDocument.3.0");
+  Check(raw != nullptr, "xml-created");
+  if (raw == nullptr) return;
+  const ULONG base = RefCount(raw);
+  {
+    DispatchRef doc = jlz::mshtml::WrapDispatch(raw);
+    Check(RefCount(raw) == base + 1, "xml-wrap-takes-one-reference");
+    {
+      DispatchRef copy = doc;
+      Check(RefCount(raw) == base + 1, "xml-copies-share-the-one-reference");
+    }
+    const std::string xml = "<r a=\"1\"><i>文字</i><i>2</i></r>";
+    Check(CallBoolMethod(doc, "loadXML", std::vector<Variant>{Variant(xml)}), "xml-call-bool");
+    const DispatchRef root = GetObjectProperty(doc, "documentElement");
+    Check(!root.IsEmpty(), "xml-get-object");
+    Check(GetTextProperty(root, "nodeName") == "r", "xml-get-text", GetTextProperty(root, "nodeName"));
+    Check(GetTextProperty(root, "NODENAME") == "r", "xml-names-without-case");
+    Check(GetTextProperty(root, "text") == "文字2", "xml-gbk-round-trip", GetTextProperty(root, "text"));
+    const DispatchRef items = GetObjectProperty(root, "childNodes");
+    Check(GetNumberProperty(items, "length") == 2.0, "xml-get-number");
+    const DispatchRef second = CallObjectMethod(items, "item", std::vector<Variant>{Variant(std::int32_t{1})});
+    Check(GetTextProperty(second, "text") == "2", "xml-call-object-with-int");
+    const DispatchRef first = CallObjectMethod(doc, "selectSingleNode", std::vector<Variant>{Variant("/r/i")});
+    Check(PutProperty(first, "text", Variant("新的")), "xml-put-text");
+    Check(GetTextProperty(first, "text") == "新的", "xml-put-reads-back", GetTextProperty(first, "text"));
+    const auto present = root->Call("getAttribute", std::vector<Variant>{Variant("a")});
+    Check(present && present->ToText() == "1", "xml-attribute-text");
+    const auto missing = root->Call("getAttribute", std::vector<Variant>{Variant("b")});
+    Check(missing && missing->Type() == VariantType::Null, "xml-missing-attribute-is-null",
+          missing ? Show(*missing) : "no answer");
+    Check(GetTextProperty(doc, "noSuchMember").empty() && !doc->Get("noSuchMember"), "xml-missing-member-is-soft");
+    Check(!PutProperty(doc, "noSuchMember", Variant("x")), "xml-put-missing-member-fails");
+    Check(!PutProperty(DispatchRef(), "text", Variant("x")), "xml-put-on-empty-fails");
+  }
+  Check(RefCount(raw) == base, "xml-references-given-back");
+  raw->Release();
+}
+
+void CheckDictionary() {
+  using namespace jlz::browser;
+  IDispatch* raw = CreateByProgId(L"Scripting.Dictionary");
+  Check(raw != nullptr, "dictionary-created");
+  if (raw == nullptr) return;
+  DispatchRef dictionary = jlz::mshtml::WrapDispatch(raw);
+  IDispatch* other = CreateByProgId(L"Scripting.Dictionary");
+  const DispatchRef object = jlz::mshtml::WrapDispatch(other);
+  const ULONG other_base = RefCount(other);
+  struct Entry {
+    const char* key;
+    Variant value;
+  };
+  const Entry entries[] = {
+      {"empty", Variant()},
+      {"int", Variant(std::int32_t{-7})},
+      {"double", Variant(2.5)},
+      {"true", Variant(true)},
+      {"text", Variant("汉字 and ascii")},
+      {"date", Variant(MakeDateTime(2024, 2, 29, 13, 45, 30))},
+      {"object", Variant(object)},
+      {"null", Variant(NullValue{})},
+      {"error", Variant(ErrorValue{static_cast<std::int32_t>(DISP_E_PARAMNOTFOUND)})},
+  };
+  for (const Entry& entry : entries) {
+    CallMethod(dictionary, "Add", std::vector<Variant>{Variant(entry.key), entry.value});
+    const auto back = dictionary->Call("Item", std::vector<Variant>{Variant(entry.key)});
+    const std::string name = std::string("dictionary-round-trip-") + entry.key;
+    Check(back && Same(*back, entry.value), name.c_str(), back ? Show(*back) : "no answer");
+  }
+  Check(GetNumberProperty(dictionary, "Count") == 9.0, "dictionary-count");
+  Check(CallBoolMethod(dictionary, "Exists", std::vector<Variant>{Variant("text")}), "dictionary-exists");
+  Check(!CallBoolMethod(dictionary, "Exists", std::vector<Variant>{Variant("nothing")}), "dictionary-not-exists");
+  const auto truth = dictionary->Call("Item", std::vector<Variant>{Variant("true")});
+  Check(truth && VariantToNumber(*truth) == -1.0, "dictionary-true-reads-as-minus-one");
+  Check(RefCount(other) == other_base + 1, "dictionary-holds-one-reference-to-the-object");
+  CallMethod(dictionary, "RemoveAll");
+  Check(RefCount(other) == other_base, "dictionary-gives-the-reference-back");
+  other->Release();
+  raw->Release();
+}
+
+// Reads each address in turn in one process, so that cookies an answer sets
+// go with the next request.
+int RunHttp(const std::vector<std::string>& args) {
+  auto host = jlz::win32::Win32Host::Create();
+  if (host == nullptr) return 2;
+  for (const std::string& arg : args) {
+    if (arg.rfind("--cookie=", 0) == 0) {
+      // A cookie the browser control would have: the process's store is one.
+      const std::string cookie = arg.substr(9);
+      const size_t at = cookie.find('@');
+      const size_t equals = cookie.find('=');
+      const std::string url = cookie.substr(at + 1);
+      InternetSetCookieA(url.c_str(), cookie.substr(0, equals).c_str(),
+                         cookie.substr(equals + 1, at - equals - 1).c_str());
+      continue;
+    }
+    const jlz::platform::Bytes body = host->HttpGet(arg);
+    std::printf("bytes %zu\nbody ", body.size());
+    for (size_t i = 0; i < body.size() && i < 64; ++i) std::printf("%02x", body[i]);
+    std::printf("\n");
+  }
+  return 0;
+}
+
+int RunPictures(const std::string& folder) {
+  for (const char* file : {"picture.jpg", "picture.bmp", "picture.gif", "picture.ico", "picture.cur", "picture8.pcx"}) {
+    std::ifstream in(folder + "\\" + file, std::ios::binary);
+    const jlz::platform::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto image = jlz::common::DecodePicture(bytes, jlz::win32::PictureDecoders());
+    if (!image) {
+      std::printf("picture %s none\n", file);
+      continue;
+    }
+    std::printf("picture %s %dx%d", file, image->width, image->height);
+    for (int y = 0; y < image->height && y < 3; ++y) {
+      for (int x = 0; x < image->width && x < 5; ++x) std::printf(" %06x", image->Pixel(x, y) & 0xFFFFFF);
+    }
+    std::printf("\n");
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return 2;
+  if (args[0] == "http") return RunHttp(std::vector<std::string>(args.begin() + 1, args.end()));
+  if (args[0] == "pictures" && args.size() == 2) {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    return RunPictures(args[1]);
+  }
+  if (args[0] != "dispatch") return 2;
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  CheckXmlDocument();
+  CheckDictionary();
+  CoUninitialize();
+  std::printf("failures %d\n", g_failures);
+  return g_failures == 0 ? 0 : 1;
+}
