@@ -79,10 +79,8 @@ HWND Win32Host::ParentOf(NativeWindow& window, const platform::ControlDesign& co
 HWND Win32Host::CreateControl(NativeWindow& window, int index) {
   const platform::ControlDesign& design = *window.controls[static_cast<size_t>(index)].design;
   const int id = kFirstControlId + index;
-  if (design.kind == ControlKind::Timer) {
-    if (design.period > 0) StartTimer(reinterpret_cast<WindowHandle>(window.hwnd), index, design.period);
-    return nullptr;
-  }
+  // A timer has no window; the live window starts it once everything exists.
+  if (design.kind == ControlKind::Timer) return nullptr;
   HWND parent = ParentOf(window, design);
   RECT place{design.place.left, design.place.top, design.place.left + design.place.width,
              design.place.top + design.place.height};
