@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -93,21 +94,33 @@ std::string Run(const std::string& command) {
   return out;
 }
 
-std::string WaitForWindow(const std::string& title, int timeout_ms) {
-  for (int waited = 0; waited <= timeout_ms; waited += 100) {
-    const std::string found = Run("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null | head -n 1");
-    if (!found.empty()) return found;
+namespace {
+
+// Polls `probe` every 100 ms until it holds or `timeout_ms` of wall time have
+// passed (a search itself takes time, so the polls are not counted instead).
+bool PollUntil(const std::function<bool()>& probe, int timeout_ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (true) {
+    if (probe()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  return {};
+}
+
+std::string FindWindow(const std::string& title) {
+  return Run("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null | head -n 1");
+}
+
+}  // namespace
+
+std::string WaitForWindow(const std::string& title, int timeout_ms) {
+  std::string found;
+  PollUntil([&] { return !(found = FindWindow(title)).empty(); }, timeout_ms);
+  return found;
 }
 
 bool WindowGone(const std::string& title, int timeout_ms) {
-  for (int waited = 0; waited <= timeout_ms; waited += 100) {
-    if (Run("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null").empty()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return false;
+  return PollUntil([&] { return FindWindow(title).empty(); }, timeout_ms);
 }
 
 void TypeInto(const std::string& window, const std::vector<std::string>& steps) {
