@@ -139,6 +139,9 @@ int Number(const std::string& text, const std::string& after) {
 }
 
 TEST_F(WineClient, TheLoginWindowIsCentredWithItsTitleButtonsAndMessageBoxes) {
+  // The program writes the skin files only when they are missing.
+  fs::remove(DriveC() + "/windows/system32/SkinH_EL.dll");
+  for (const auto& user : fs::directory_iterator(DriveC() + "/users")) fs::remove(user.path() / "Temp" / "storm.she");
   Start(kBin + "/jilanzhou.exe");
   const std::string window = e2e::WaitForWindow(kLoginTitle, 60'000);
   ASSERT_FALSE(window.empty()) << "no window titled " << kLoginTitle;
@@ -160,7 +163,6 @@ TEST_F(WineClient, TheLoginWindowIsCentredWithItsTitleButtonsAndMessageBoxes) {
   e2e::TypeInto(window, {"key Return"});
   const std::string box = e2e::WaitForWindow(kMessageTitle, 20'000);
   ASSERT_FALSE(box.empty()) << "no message box";
-  // The box is task-modal: the login window takes no input meanwhile.
   e2e::TypeInto(box, {"key Return"});
   EXPECT_TRUE(e2e::WindowGone(kMessageTitle, 20'000));
 
@@ -177,6 +179,27 @@ TEST_F(WineClient, TheLoginWindowIsCentredWithItsTitleButtonsAndMessageBoxes) {
   e2e::TypeInto(window, {"mousemove --window " + window + " 5 5 click 1", "key Escape"});
   EXPECT_TRUE(e2e::WindowGone(kLoginTitle, 20'000));
   EXPECT_EQ(client_->WaitForExit(30'000), 0);
+}
+
+TEST_F(WineClient, WithoutADocumentTheLoginFailsSoftlyAndTheWindowStays) {
+  // Wine's browser control navigates but never gives a document: the attach
+  // finds none, the form is not filled, and the title read 5 s later is not
+  // the back office's, so the login is reported as failed.
+  Start(kBin + "/jilanzhou.exe");
+  const std::string window = e2e::WaitForWindow(kLoginTitle, 60'000);
+  ASSERT_FALSE(window.empty()) << "no window titled " << kLoginTitle;
+  // As a user would: after the captcha has come (3 s after the window), and
+  // with a moment for Wine to activate the clicked window before it takes keys.
+  std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+  e2e::TypeInto(window, {"mousemove --window " + window + " 60 20 click 1", "sleep 0.5", "type jlzdemo", "key Tab",
+                         "type 123456", "key Tab", "type 1234", "key Return"});
+  // Every entry is there, so no immediate message: the result comes with the 5-second timer.
+  EXPECT_TRUE(e2e::WaitForWindow(kMessageTitle, 3'000).empty()) << "a message before the result timer";
+  const std::string box = e2e::WaitForWindow(kMessageTitle, 20'000);
+  ASSERT_FALSE(box.empty()) << "no failed-login message";
+  e2e::TypeInto(box, {"key Return"});
+  EXPECT_TRUE(e2e::WindowGone(kMessageTitle, 20'000));
+  EXPECT_FALSE(e2e::WaitForWindow(kLoginTitle, 1'000).empty()) << "the login window stays after a failed login";
 }
 
 TEST_F(WineClient, ASkinLibraryWithoutItsEntryPointIsAFatalErrorWithExitCodeMinusOne) {
