@@ -8,6 +8,8 @@
 //                              WinINet's reads of each URL in turn, after the
 //                              cookie is put in the process's cookie store
 //   check pictures FOLDER      the host's decoders over the picture fixtures
+//   check window-tree          the window tree through the real calls, and
+//                              the page object's search for a document on it
 
 #include <windows.h>
 
@@ -22,6 +24,8 @@
 #include "browser/access.h"
 #include "browser/dispatch.h"
 #include "browser/mshtml/com_dispatch.h"
+#include "browser/mshtml/mshtml_browsers.h"
+#include "page/web_page.h"
 #include "platform/win32/picture.h"
 #include "platform/win32/win32_host.h"
 
@@ -195,6 +199,62 @@ int RunPictures(const std::string& folder) {
   return 0;
 }
 
+// A window whose events go nowhere: the checks read the tree only.
+class QuietEvents final : public jlz::platform::WindowEvents {
+ public:
+  void OnControlEvent(int) override {}
+  void OnTimer(int) override {}
+  void OnMenu(const std::vector<int>&) override {}
+  void OnCloseRequest() override {}
+  void OnTray(int) override {}
+};
+
+int RunWindowTree() {
+  using jlz::platform::ControlKind;
+  using jlz::platform::WindowHandle;
+  auto host = jlz::win32::Win32Host::Create();
+  if (host == nullptr) return 2;
+  host->SetBrowserFactory(jlz::mshtml::MakeMshtmlBrowsers());
+  jlz::platform::WindowDesign design{.name = "TreeWindow", .title = "tree", .width = 300, .height = 200};
+  design.controls = {
+      {.name = "label", .kind = ControlKind::Label, .caption = "label", .place = {8, 8, 80, 20}},
+      {.name = "edit", .kind = ControlKind::Edit, .place = {8, 32, 80, 24}},
+      {.name = "timer", .kind = ControlKind::Timer, .period = 0},
+      {.name = "button", .kind = ControlKind::Button, .caption = "go", .place = {8, 60, 80, 24}},
+      {.name = "browser", .kind = ControlKind::Browser, .caption = "about:blank", .place = {100, 8, 180, 150}},
+  };
+  QuietEvents events;
+  const WindowHandle window = host->CreateNativeWindow(design, events);
+  Check(window != 0, "tree-window-created");
+  std::string classes;
+  for (WindowHandle child = host->FindNextChild(window, 0); child != 0; child = host->FindNextChild(window, child)) {
+    classes += host->ReadClassName(child, 256) + ";";
+  }
+  Check(classes == "Static;Edit;Button;JlzBrowserControl;", "tree-children-in-creation-order", classes);
+  Check(host->ControlHandle(window, 2) == 0, "tree-a-timer-has-no-window");
+  Check(host->ReadClassName(window, 4) == "Jlz", "tree-class-name-fits-its-buffer", host->ReadClassName(window, 4));
+  const std::uint32_t message = host->RegisterMessage("WM_HTML_GETOBJECT");
+  Check(message >= 0xC000 && message == host->RegisterMessage("WM_HTML_GETOBJECT"), "tree-registered-message");
+  Check(host->SendMessageWithTimeout(window, WM_GETTEXTLENGTH, 0, 0, 1000) == 4, "tree-send-with-time-out");
+  Check(host->SendMessageWithTimeout(0, WM_GETTEXTLENGTH, 0, 0, 1000) == 0, "tree-send-to-no-window");
+  Check(host->ObjectFromResult(0).IsEmpty(), "tree-no-object-from-nothing");
+  // Let the control load what it can, then look for its document as the program does.
+  for (int i = 0; i < 20; ++i) {
+    host->ProcessPendingMessages();
+    host->Sleep(50);
+  }
+  jlz::page::WebPage page(*host, *host);
+  const ULONGLONG start = GetTickCount64();
+  const WindowHandle document_window = page.FindBrowserWindow(window);
+  std::printf("document-window %s\n", document_window != 0 ? host->ReadClassName(document_window, 64).c_str() : "none");
+  Check(!page.AttachToWindow(window), "tree-attach-fails-softly-without-a-document");
+  Check(page.GetDocument().IsEmpty(), "tree-page-stays-detached");
+  Check(GetTickCount64() - start < 10'000, "tree-search-is-bounded");
+  host->DestroyNativeWindow(window);
+  Check(host->FindNextChild(window, 0) == 0, "tree-destroyed-window-has-no-children");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -204,6 +264,11 @@ int main(int argc, char** argv) {
   if (args[0] == "pictures" && args.size() == 2) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     return RunPictures(args[1]);
+  }
+  if (args[0] == "window-tree") {
+    const int status = RunWindowTree();
+    std::printf("failures %d\n", g_failures);
+    return status != 0 ? status : (g_failures == 0 ? 0 : 1);
   }
   if (args[0] != "dispatch") return 2;
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

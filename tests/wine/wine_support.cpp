@@ -15,8 +15,9 @@ std::string Quoted(const std::string& text) {
   return out + "'";
 }
 
-std::string EnvironmentPrefix() {
-  std::string command = "env -u DISPLAY";
+// `env` with the Wine environment; `display` false leaves DISPLAY out.
+std::string EnvironmentPrefix(bool display = true) {
+  std::string command = display ? "env" : "env -u DISPLAY";
   for (const auto& [name, value] : Environment()) command += " " + name + "=" + Quoted(value);
   return command;
 }
@@ -32,8 +33,8 @@ bool EnsurePrefix() {
   if (std::filesystem::exists(prefix / "system.reg")) return true;
   // Without DISPLAY and without the .NET and HTML engines, whose installers
   // would otherwise ask.
-  e2e::Run(EnvironmentPrefix() + " WINEDLLOVERRIDES='mscoree,mshtml=' timeout 120 " JLZ_WINE
-                                 " wineboot -i >/dev/null 2>&1");
+  e2e::Run(EnvironmentPrefix(false) + " WINEDLLOVERRIDES='mscoree,mshtml=' timeout 120 " JLZ_WINE
+                                      " wineboot -i >/dev/null 2>&1");
   e2e::Run("WINEPREFIX=" + Quoted(JLZ_WINE_PREFIX) + " timeout 30 " JLZ_WINESERVER " -w");
   return std::filesystem::exists(prefix / "system.reg");
 }

@@ -53,6 +53,13 @@ TEST_F(Wine, AutomationOnRealDispatchObjects) {
   EXPECT_NE(output.find("failures 0"), std::string::npos) << output;
 }
 
+TEST_F(Wine, TheWindowTreeThroughTheRealCallsAndNoDocumentWithoutAnEngine) {
+  const std::string output = RunToEnd(kBin + "/win32_check.exe", {"window-tree"});
+  EXPECT_EQ(Lines(output, "ok ").size(), 12u) << output;
+  EXPECT_TRUE(Lines(output, "FAIL").empty()) << output;
+  EXPECT_NE(output.find("failures 0"), std::string::npos) << output;
+}
+
 TEST_F(Wine, TheHostDecodesEveryPictureFormat) {
   const std::string output = RunToEnd(kBin + "/win32_check.exe", {"pictures", WindowsPath(JLZ_PICTURE_FIXTURES)});
   // The 5 x 3 picture every fixture holds, row by row; JPEG within its loss.
