@@ -10,6 +10,7 @@
 //   check pictures FOLDER      the host's decoders over the picture fixtures
 //   check window-tree          the window tree through the real calls, and
 //                              the page object's search for a document on it
+//   check tray ICO             the notification-area icon made from ICO
 
 #include <windows.h>
 
@@ -255,6 +256,28 @@ int RunWindowTree() {
   return 0;
 }
 
+int RunTray(const std::string& ico_path) {
+  auto host = jlz::win32::Win32Host::Create();
+  if (host == nullptr) return 2;
+  std::ifstream in(ico_path, std::ios::binary);
+  const jlz::platform::Bytes ico((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const jlz::platform::WindowDesign design{.name = "TrayWindow", .title = "tray", .width = 200, .height = 100};
+  QuietEvents events;
+  const auto window = host->CreateNativeWindow(design, events);
+  Check(window != 0, "tray-window-created");
+  constexpr std::uint32_t kCallback = 32868;
+  Check(host->AddTrayIcon(window, 1, kCallback, ico, "提示"), "tray-add");
+  Check(host->ModifyTrayIcon(window, 1, ico, std::string(100, 'x')), "tray-modify-with-a-long-tip");
+  Check(!host->ModifyTrayIcon(window, 2, ico, "none"), "tray-modify-unknown-icon-fails");
+  Check(host->RemoveTrayIcon(window, 1), "tray-remove");
+  Check(!host->RemoveTrayIcon(window, 1), "tray-remove-twice-fails");
+  Check(host->AddTrayIcon(window, 3, kCallback, {}, "no picture"), "tray-add-without-a-picture");
+  // The window takes its icons with it.
+  host->DestroyNativeWindow(window);
+  Check(!host->RemoveTrayIcon(window, 3), "tray-gone-with-its-window");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -265,8 +288,8 @@ int main(int argc, char** argv) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     return RunPictures(args[1]);
   }
-  if (args[0] == "window-tree") {
-    const int status = RunWindowTree();
+  if (args[0] == "window-tree" || (args[0] == "tray" && args.size() == 2)) {
+    const int status = args[0] == "tray" ? RunTray(args[1]) : RunWindowTree();
     std::printf("failures %d\n", g_failures);
     return status != 0 ? status : (g_failures == 0 ? 0 : 1);
   }

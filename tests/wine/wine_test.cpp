@@ -60,6 +60,14 @@ TEST_F(Wine, TheWindowTreeThroughTheRealCallsAndNoDocumentWithoutAnEngine) {
   EXPECT_NE(output.find("failures 0"), std::string::npos) << output;
 }
 
+TEST_F(Wine, TheTrayIconIsAddedChangedAndRemoved) {
+  // Wine accepts the icon and shows nothing; the calls' results are what can be seen here.
+  const std::string output =
+      RunToEnd(kBin + "/win32_check.exe", {"tray", WindowsPath(std::string(JLZ_PICTURE_FIXTURES) + "/icon16_32.ico")});
+  EXPECT_EQ(Lines(output, "ok ").size(), 8u) << output;
+  EXPECT_TRUE(Lines(output, "FAIL").empty()) << output;
+}
+
 TEST_F(Wine, TheHostDecodesEveryPictureFormat) {
   const std::string output = RunToEnd(kBin + "/win32_check.exe", {"pictures", WindowsPath(JLZ_PICTURE_FIXTURES)});
   // The 5 x 3 picture every fixture holds, row by row; JPEG within its loss.
