@@ -53,6 +53,45 @@ bool RegisterClasses(HINSTANCE instance) {
   return RegisterClassExA(&window) != 0 && RegisterClassExA(&owner) != 0;
 }
 
+// The control of a window that a message's id or handle names, or nullptr.
+NativeControl* ControlOfId(NativeWindow& window, WPARAM id) {
+  const auto index = static_cast<long long>(id) - kFirstControlId;
+  if (index < 0 || index >= static_cast<long long>(window.controls.size())) return nullptr;
+  return &window.controls[static_cast<size_t>(index)];
+}
+
+// The default button, for Enter in the dialog keys of the loop (DM_GETDEFID).
+LRESULT DefaultButton(const NativeWindow& window) {
+  for (size_t i = 0; i < window.controls.size(); ++i) {
+    if (window.controls[i].design->default_button) return MAKELRESULT(kFirstControlId + i, DC_HASDEFID);
+  }
+  return 0;
+}
+
+// Labels without a background and hyperlinks (WM_CTLCOLORSTATIC); 0 for
+// other statics, which keep the system's colours.
+LRESULT StaticColours(const NativeWindow& window, HDC dc, HWND from) {
+  for (const NativeControl& control : window.controls) {
+    if (control.hwnd != from) continue;
+    const auto kind = control.design->kind;
+    if (kind == platform::ControlKind::HyperLink) SetTextColor(dc, RGB(0, 0, 255));
+    if (kind != platform::ControlKind::TransLabel && kind != platform::ControlKind::HyperLink) return 0;
+    SetBkMode(dc, TRANSPARENT);
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+  }
+  return 0;
+}
+
+// A notification-area icon's mouse event as the program numbers it.
+int TrayCode(LPARAM mouse) {
+  switch (mouse) {
+    case WM_LBUTTONUP: return 1;
+    case WM_LBUTTONDBLCLK: return 2;
+    case WM_RBUTTONUP: return 3;
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<Win32Host> Win32Host::Create() {
@@ -197,53 +236,32 @@ LRESULT CALLBACK Win32Host::WindowProcedure(HWND hwnd, UINT message, WPARAM wpar
 }
 
 LRESULT Win32Host::HandleMessage(NativeWindow& window, UINT message, WPARAM wparam, LPARAM lparam) {
-  const platform::WindowDesign& design = *window.design;
   switch (message) {
     case WM_CLOSE: window.events->OnCloseRequest(); return 0;
     case WM_COMMAND: OnCommand(window, LOWORD(wparam), HIWORD(wparam), reinterpret_cast<HWND>(lparam)); return 0;
+    case WM_NOTIFY: OnNotify(window, *reinterpret_cast<const NMHDR*>(lparam)); return 0;
     case WM_DRAWITEM: {
       const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
-      const auto index = static_cast<int>(item.CtlID) - kFirstControlId;
-      if (index >= 0 && index < static_cast<int>(window.controls.size())) {
-        DrawPanel(window.controls[static_cast<size_t>(index)], item);
-      }
+      if (NativeControl* control = ControlOfId(window, item.CtlID)) DrawPanel(*control, item);
       return TRUE;
     }
-    case WM_NOTIFY: OnNotify(window, *reinterpret_cast<const NMHDR*>(lparam)); return 0;
-    case WM_TIMER: {
-      const auto index = static_cast<int>(wparam) - kFirstControlId;
-      if (index >= 0 && index < static_cast<int>(window.controls.size())) window.events->OnTimer(index);
+    case WM_TIMER:
+      if (ControlOfId(window, wparam) != nullptr) window.events->OnTimer(static_cast<int>(wparam) - kFirstControlId);
       return 0;
-    }
-    case DM_GETDEFID:
-      // The default button, for Enter in the dialog keys of the loop.
-      for (size_t i = 0; i < window.controls.size(); ++i) {
-        if (window.controls[i].design->default_button) return MAKELRESULT(kFirstControlId + i, DC_HASDEFID);
-      }
-      return 0;
+    case DM_GETDEFID: return DefaultButton(window);
     case WM_NCHITTEST: {
       const LRESULT hit = DefWindowProcA(window.hwnd, message, wparam, lparam);
       // Dragging the background moves the window, as dragging its caption does.
-      return design.drag_by_background && hit == HTCLIENT ? HTCAPTION : hit;
+      return window.design->drag_by_background && hit == HTCLIENT ? HTCAPTION : hit;
     }
-    case WM_CTLCOLORSTATIC: {
-      const HWND from = reinterpret_cast<HWND>(lparam);
-      for (const NativeControl& control : window.controls) {
-        if (control.hwnd != from) continue;
-        const auto kind = control.design->kind;
-        if (kind == platform::ControlKind::HyperLink) SetTextColor(reinterpret_cast<HDC>(wparam), RGB(0, 0, 255));
-        if (kind == platform::ControlKind::TransLabel || kind == platform::ControlKind::HyperLink) {
-          SetBkMode(reinterpret_cast<HDC>(wparam), TRANSPARENT);
-          return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-        }
+    case WM_CTLCOLORSTATIC:
+      if (const LRESULT brush = StaticColours(window, reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam))) {
+        return brush;
       }
       break;
-    }
     default:
       if (IsTrayCallback(window.hwnd, message)) {
-        // The icon's callback message, with the mouse event in lparam.
-        const int code = lparam == WM_LBUTTONUP ? 1 : lparam == WM_LBUTTONDBLCLK ? 2 : lparam == WM_RBUTTONUP ? 3 : 0;
-        if (code != 0) window.events->OnTray(code);
+        if (const int code = TrayCode(lparam)) window.events->OnTray(code);
         return 0;
       }
       break;
