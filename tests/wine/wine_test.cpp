@@ -217,6 +217,56 @@ TEST_F(WineClient, WithoutADocumentTheLoginFailsSoftlyAndTheWindowStays) {
   EXPECT_FALSE(e2e::WaitForWindow(kLoginTitle, 1'000).empty()) << "the login window stays after a failed login";
 }
 
+// The visible untitled window whose client area is `width` pixels wide, or
+// empty; the register window has no title.
+std::string UntitledWindow(int width, int timeout_ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  do {
+    std::istringstream found(e2e::Run("xdotool search --onlyvisible --name '^$' 2>/dev/null"));
+    for (std::string window; found >> window;) {
+      if (Number(e2e::Run("xdotool getwindowgeometry " + window), "Geometry: ") == width) return window;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return {};
+}
+
+// Whether the untitled window `window` is no longer visible within `timeout_ms`.
+bool UntitledWindowGone(const std::string& window, int timeout_ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  do {
+    std::istringstream found(e2e::Run("xdotool search --onlyvisible --name '^$' 2>/dev/null"));
+    bool visible = false;
+    for (std::string each; found >> each;) visible = visible || each == window;
+    if (!visible) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
+}
+
+TEST_F(WineClient, TheRegisterWindowIsModal) {
+  Start(kBin + "/jilanzhou.exe");
+  const std::string login = e2e::WaitForWindow(kLoginTitle, 60'000);
+  ASSERT_FALSE(login.empty()) << "no window titled " << kLoginTitle;
+  std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+  // "注册" at (96, 113) opens the register window (261 x 226 outside) at its fixed place.
+  e2e::TypeInto(login, {"mousemove --window " + login + " 132 129 click 1"});
+  const std::string dialog = UntitledWindow(261 - 6, 20'000);
+  ASSERT_FALSE(dialog.empty()) << "no register window";
+  const std::string geometry = e2e::Run("xdotool getwindowgeometry " + dialog);
+  EXPECT_NEAR(Number(geometry, "Position: "), 50 + 3, 4) << geometry;
+  // While it is up the login window takes no input: "登陆" at (5, 113) does nothing.
+  e2e::TypeInto(login, {"mousemove --window " + login + " 40 129 click 1"});
+  EXPECT_TRUE(e2e::WaitForWindow(kMessageTitle, 3'000).empty()) << "the login window took a click";
+  // Esc closes the register window, and the login window answers again.
+  e2e::TypeInto(dialog, {"mousemove --window " + dialog + " 5 5 click 1", "sleep 0.5", "key Escape"});
+  ASSERT_TRUE(UntitledWindowGone(dialog, 20'000)) << "the register window stayed";
+  e2e::TypeInto(login, {"mousemove --window " + login + " 40 129 click 1"});
+  const std::string box = e2e::WaitForWindow(kMessageTitle, 20'000);
+  EXPECT_FALSE(box.empty()) << "the login window stayed disabled";
+  if (!box.empty()) e2e::TypeInto(box, {"key Return"});
+}
+
 TEST_F(WineClient, ASkinLibraryWithoutItsEntryPointIsAFatalErrorWithExitCodeMinusOne) {
   // The program's folder comes first in the library search: a library there
   // under the skin library's name, but without its entry point, is fatal.
