@@ -118,7 +118,7 @@ DispatchRef Environment::Load(const std::string& address) {
   host_->NavigateBrowser(window_, 0, gtk::ToGbk(address));
   while (!finished) g_main_context_iteration(nullptr, TRUE);
   g_signal_handler_disconnect(view(), handler);
-  page::WebPage page(*host_);
+  page::WebPage page(*host_, *host_);
   DispatchRef document;
   page.GetDocumentFromWindow(page.FindBrowserWindow(browser_), document);
   while (browser::GetTextProperty(document, "readyState") != "complete") g_main_context_iteration(nullptr, FALSE);
@@ -141,14 +141,14 @@ void LateBoundRead(benchmark::State& state, Route route) {
 void Catalogue(benchmark::State& state, Route route) {
   const DispatchRef document =
       DocumentBy(route, environment->Load(environment->Url("/generated/" + std::to_string(state.range(0)))));
-  page::WebPage page(environment->host());
+  page::WebPage page(environment->host(), environment->host());
   for (auto _ : state) page.AttachToDocument(document);
   state.counters["text_inputs"] = page.TextInputCount();
   if (page.TextInputCount() == 0) state.SkipWithError("nothing catalogued");
 }
 
 void Login(benchmark::State& state) {
-  page::WebPage page(environment->host());
+  page::WebPage page(environment->host(), environment->host());
   const std::string title = gtk::ToGbk("霁蓝舟建站--建站后台管理 【请用1024x768浏览，以获得最佳效果】");
   for (auto _ : state) {
     state.PauseTiming();

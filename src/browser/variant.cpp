@@ -131,7 +131,9 @@ std::optional<double> Variant::ToNumber() const {
     case VariantType::Bool: return *As<bool>() ? -1.0 : 0.0;
     case VariantType::Text: return TextToNumber(*As<std::string>());
     case VariantType::DateTime: return As<DateTime>()->days;
-    case VariantType::Object: return std::nullopt;
+    case VariantType::Object:
+    case VariantType::Null:
+    case VariantType::Error: return std::nullopt;
   }
   return std::nullopt;
 }
@@ -172,7 +174,9 @@ std::optional<std::string> Variant::ToText() const {
     case VariantType::Bool: return std::string(*As<bool>() ? "True" : "False");
     case VariantType::Text: return *As<std::string>();
     case VariantType::DateTime: return DateTimeToText(*As<DateTime>());
-    case VariantType::Object: return std::nullopt;
+    case VariantType::Object:
+    case VariantType::Null:
+    case VariantType::Error: return std::nullopt;
   }
   return std::nullopt;
 }

@@ -21,32 +21,6 @@ const char kLoginTitle[] = "霁蓝舟建站用户端";
 const char kConsoleTitle[] = "霁蓝舟建站后台管理V1.0";
 const char kMessageTitle[] = "信息：";
 
-// The first visible window whose title holds `title`, waiting at most
-// `timeout_ms`; empty when none came.
-std::string WaitForWindow(const std::string& title, int timeout_ms) {
-  for (int waited = 0; waited <= timeout_ms; waited += 100) {
-    const std::string found = Run("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null | head -n 1");
-    if (!found.empty()) return found;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return {};
-}
-
-bool WindowGone(const std::string& title, int timeout_ms) {
-  for (int waited = 0; waited <= timeout_ms; waited += 100) {
-    if (Run("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null").empty()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return false;
-}
-
-// Types into the window as a user would: focus it, then one xdotool
-// command per step ("type 123", "key Tab").
-void TypeInto(const std::string& window, const std::vector<std::string>& steps) {
-  Run("xdotool windowactivate --sync " + window + " 2>/dev/null || xdotool windowfocus --sync " + window);
-  for (const std::string& step : steps) Run("xdotool " + step);
-}
-
 void Screenshot(const std::string& name) {
   fs::create_directories(JLZ_SHOTS);
   Run(std::string("import -window root ") + JLZ_SHOTS + "/" + name + ".png");

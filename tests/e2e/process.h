@@ -34,4 +34,13 @@ class Process {
 // Runs a shell command and returns what it printed (trailing newline removed).
 std::string Run(const std::string& command);
 
+// The first visible window whose title holds `title`, waiting at most
+// `timeout_ms`; empty when none came.
+std::string WaitForWindow(const std::string& title, int timeout_ms);
+// Whether no visible window's title holds `title` within `timeout_ms`.
+bool WindowGone(const std::string& title, int timeout_ms);
+// Types into the window as a user would: focus it, then one xdotool
+// command per step ("type 123", "key Tab").
+void TypeInto(const std::string& window, const std::vector<std::string>& steps);
+
 }  // namespace jlz::e2e

@@ -19,7 +19,9 @@ class RawServer {
  public:
   enum class Behaviour { Answer, Silent };
 
-  explicit RawServer(std::string answer, Behaviour behaviour = Behaviour::Answer) : answer_(std::move(answer)) {
+  // `accept_wait_ms` bounds the wait for the client's connection.
+  explicit RawServer(std::string answer, Behaviour behaviour = Behaviour::Answer, int accept_wait_ms = 5000)
+      : answer_(std::move(answer)), accept_wait_ms_(accept_wait_ms) {
     listener_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -46,7 +48,7 @@ class RawServer {
  private:
   void Serve() {
     pollfd waiting{listener_, POLLIN, 0};
-    if (poll(&waiting, 1, 5000) <= 0) return;
+    if (poll(&waiting, 1, accept_wait_ms_) <= 0) return;
     const int client = accept(listener_, nullptr, nullptr);
     if (client < 0) return;
     char buffer[4096];
@@ -62,6 +64,7 @@ class RawServer {
   }
 
   std::string answer_;
+  int accept_wait_ms_;
   int listener_ = -1;
   int port_ = 0;
   std::thread thread_;

@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
     return LoadFailed(load.error);
   }
   {
-    jlz::page::WebPage page(*host);
+    jlz::page::WebPage page(*host, *host);
     page.WaitForDocument(browser, kLoadLimitMs, jlz::page::TimeoutMode::Apply);
     if (!page.AttachToWindow(browser)) std::fprintf(stderr, "pageprobe: no document to attach to\n");
     jlz::probe::Probe probe(page, {.attach = [&] { return page.AttachToWindow(browser); },

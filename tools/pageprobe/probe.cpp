@@ -176,7 +176,9 @@ bool Probe::ReadArguments(std::string_view text, std::vector<Variant>& args, std
 
 std::string Probe::Value(const Variant& value) {
   switch (value.Type()) {
-    case VariantType::Empty: return "null";
+    case VariantType::Empty:
+    case VariantType::Null: return "null";
+    case VariantType::Error: return "{\"error\":" + std::to_string(value.As<browser::ErrorValue>()->code) + "}";
     case VariantType::Int32: return std::to_string(*value.As<std::int32_t>());
     case VariantType::Double: return JsonNumber(*value.As<double>());
     case VariantType::Bool: return *value.As<bool>() ? "true" : "false";

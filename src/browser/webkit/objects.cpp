@@ -103,7 +103,9 @@ std::optional<Variant> BridgeObject::Ask(wire::Op op, std::string_view member, s
 
 wire::Value BridgeObject::ToWire(const Variant& value, const Route& route) {
   switch (value.Type()) {
-    case VariantType::Empty: return std::monostate();
+    case VariantType::Empty:
+    case VariantType::Null:
+    case VariantType::Error: return std::monostate();
     case VariantType::Int32: return *value.As<std::int32_t>();
     case VariantType::Double: return *value.As<double>();
     case VariantType::Bool: return *value.As<bool>();

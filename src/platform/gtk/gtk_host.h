@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/common/handle_table.h"
 #include "platform/gtk/browser_factory.h"
-#include "platform/gtk/handle_table.h"
 #include "platform/host.h"
 
 namespace jlz::gtk {
@@ -168,7 +168,7 @@ class GtkHost final : public platform::Host {
   void RestoreWindows(const std::vector<std::pair<platform::WindowHandle, bool>>& states);
 
   std::map<platform::WindowHandle, std::unique_ptr<NativeWindow>> windows_;
-  HandleTable tree_;
+  common::HandleTable tree_;
   std::map<std::string, std::uint32_t> registered_messages_;
   std::vector<TrayEntry> tray_;
   std::unique_ptr<BrowserFactory> browsers_;
