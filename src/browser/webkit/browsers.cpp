@@ -45,6 +45,12 @@ gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer dat
   return TRUE;
 }
 
+// A page that committed a new load runs other scripts: a stuck one is left behind.
+void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  const std::shared_ptr<Channel>& channel = static_cast<BrowserView*>(data)->channel;
+  if (event == WEBKIT_LOAD_COMMITTED && channel != nullptr) channel->MarkStuck(false);
+}
+
 void OnProcessGone(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
   std::shared_ptr<Channel>& channel = static_cast<BrowserView*>(data)->channel;
   if (channel != nullptr) channel->Close();
@@ -116,6 +122,7 @@ GtkWidget* WebKitBrowsers::CreateBrowser(gtk::GtkHost& host, WindowHandle contro
   Connect(*view, "user-message-received", OnUserMessage);
   Connect(*view, "script-dialog", OnScriptDialog);
   Connect(*view, "web-process-terminated", OnProcessGone);
+  Connect(*view, "load-changed", OnLoadChanged);
   WebKitWebView* widget = view->view;
   session_->views[control] = std::move(view);
   // The initial address loads at once, whether the control is shown or not.
