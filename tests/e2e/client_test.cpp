@@ -1,90 +1,35 @@
 // The real client under Xvfb against the back-office simulator: a user types
-// into the login window with the keyboard, and the windows that come up tell
-// what the client decided.
-
-#include <unistd.h>
+// into the login window with the keyboard, and the windows and messages that
+// come up tell what the client decided.
 
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
-#include <gtest/gtest.h>
-
-#include "process.h"
+#include "e2e_support.h"
 
 namespace jlz::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
-const char kLoginTitle[] = "霁蓝舟建站用户端";
-const char kConsoleTitle[] = "霁蓝舟建站后台管理V1.0";
-const char kMessageTitle[] = "信息：";
-
-// The first visible window whose title holds `title`, waiting at most
-// `timeout_ms`; empty when none came.
-std::string WaitForWindow(const std::string& title, int timeout_ms) {
-  for (int waited = 0; waited <= timeout_ms; waited += 100) {
-    const std::string found = Run("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null | head -n 1");
-    if (!found.empty()) return found;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return {};
-}
-
-bool WindowGone(const std::string& title, int timeout_ms) {
-  for (int waited = 0; waited <= timeout_ms; waited += 100) {
-    if (Run("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null").empty()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return false;
-}
-
-// Types into the window as a user would: focus it, then one xdotool
-// command per step ("type 123", "key Tab").
-void TypeInto(const std::string& window, const std::vector<std::string>& steps) {
-  Run("xdotool windowactivate --sync " + window + " 2>/dev/null || xdotool windowfocus --sync " + window);
-  for (const std::string& step : steps) Run("xdotool " + step);
-}
-
-void Screenshot(const std::string& name) {
-  fs::create_directories(JLZ_SHOTS);
-  Run(std::string("import -window root ") + JLZ_SHOTS + "/" + name + ".png");
-}
-
-class Client : public ::testing::Test {
+class Client : public ClientTest {
  protected:
   void SetUp() override {
-    ASSERT_NE(getenv("DISPLAY"), nullptr) << "needs a display: run under xvfb-run";
-    home_ = fs::temp_directory_path() / ("jlz-e2e-" + std::to_string(getpid()));
-    fs::create_directories(home_ / "tmp");
-    server_ =
-        std::make_unique<Process>(std::vector<std::string>{JLZ_BACKOFFICE, "--port", "8700", "--captcha", "1234"});
+    ClientTest::SetUp();
+    server_ = std::make_unique<Process>(
+        std::vector<std::string>{JLZ_BACKOFFICE, "--port", std::to_string(kOfficePort), "--captcha", "1234"});
     const auto banner = server_->ReadLine(5000);
-    ASSERT_TRUE(banner && banner->find("127.0.0.1:8700") != std::string::npos)
-        << "the simulator did not start on 127.0.0.1:8700 (is the port in use?)";
-    // The client's folders inside this test's own.
-    client_ = std::make_unique<Process>(std::vector<std::string>{JLZ_CLIENT},
-                                        std::map<std::string, std::string>{{"XDG_DATA_HOME", (home_ / "data").string()},
-                                                                           {"TMPDIR", (home_ / "tmp").string()}});
-    login_ = WaitForWindow(kLoginTitle, 20000);
-    ASSERT_FALSE(login_.empty()) << "the login window did not come up";
+    ASSERT_TRUE(banner && banner->find("127.0.0.1:" + std::to_string(kOfficePort)) != std::string::npos)
+        << "the simulator did not start";
+    StartClient();
   }
   void TearDown() override {
-    client_.reset();
+    ClientTest::TearDown();
     server_.reset();
-    fs::remove_all(home_);
-  }
-  void LogIn(const std::string& captcha) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(3500));  // the captcha comes 3 s after the window
-    TypeInto(login_, {"type --delay 20 jlzdemo", "key Tab", "type --delay 20 123456", "key Tab",
-                      "type --delay 20 " + captcha, "key Return"});
   }
 
-  fs::path home_;
   std::unique_ptr<Process> server_;
-  std::unique_ptr<Process> client_;
-  std::string login_;
 };
 
 TEST_F(Client, EscapeClosesTheLoginWindowAndEndsTheProgram) {
@@ -95,10 +40,9 @@ TEST_F(Client, EscapeClosesTheLoginWindowAndEndsTheProgram) {
 
 TEST_F(Client, TheRightCaptchaLogsInAndOpensTheConsole) {
   LogIn("1234");
-  const std::string box = WaitForWindow(kMessageTitle, 15000);
-  ASSERT_FALSE(box.empty()) << "no message after the login";
+  EXPECT_EQ(NextMessage(15000), "登陆成功！");
   Screenshot("e2e_login_message");
-  TypeInto(box, {"key Return"});
+  DismissMessage();
   const std::string console = WaitForWindow(kConsoleTitle, 10000);
   ASSERT_FALSE(console.empty()) << "the console did not open: the login was not recognised";
   EXPECT_TRUE(WindowGone(kLoginTitle, 5000)) << "the login window stayed visible";
@@ -108,10 +52,8 @@ TEST_F(Client, TheRightCaptchaLogsInAndOpensTheConsole) {
 
 TEST_F(Client, AWrongCaptchaIsAFailedLoginAndTheWindowStays) {
   LogIn("0000");
-  const std::string box = WaitForWindow(kMessageTitle, 15000);
-  ASSERT_FALSE(box.empty()) << "no message after the login";
-  TypeInto(box, {"key Return"});
-  EXPECT_TRUE(WindowGone(kMessageTitle, 5000));
+  EXPECT_EQ(NextMessage(15000), "登陆失败");
+  DismissMessage();
   EXPECT_FALSE(WaitForWindow(kLoginTitle, 2000).empty());
   EXPECT_TRUE(WaitForWindow(kConsoleTitle, 2000).empty());
 }

@@ -1,0 +1,111 @@
+#include "e2e_support.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "private_network.h"
+
+namespace jlz::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PrivateNetwork : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    const std::string why = EnterPrivateNetwork();
+    ASSERT_EQ(why, "") << "the tests need a network namespace of their own (user namespaces enabled, or root)";
+  }
+};
+
+[[maybe_unused]] const auto* const kNetwork = ::testing::AddGlobalTestEnvironment(new PrivateNetwork);
+
+void Sleep(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+}  // namespace
+
+std::string WaitForWindow(const std::string& title, int timeout_ms) {
+  for (int waited = 0; waited <= timeout_ms; waited += 100) {
+    const std::string found = Run("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null | head -n 1");
+    if (!found.empty()) return found;
+    Sleep(100);
+  }
+  return {};
+}
+
+bool WindowGone(const std::string& title, int timeout_ms) {
+  for (int waited = 0; waited <= timeout_ms; waited += 100) {
+    if (Run("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null").empty()) return true;
+    Sleep(100);
+  }
+  return false;
+}
+
+void TypeInto(const std::string& window, const std::vector<std::string>& steps) {
+  Run("xdotool windowactivate --sync " + window + " 2>/dev/null || xdotool windowfocus --sync " + window);
+  for (const std::string& step : steps) Run("xdotool " + step);
+}
+
+fs::path Screenshot(const std::string& name, const std::string& window) {
+  fs::create_directories(JLZ_SHOTS);
+  const fs::path file = fs::path(JLZ_SHOTS) / (name + ".png");
+  Run("import -window " + (window.empty() ? std::string("root") : window) + " " + file.string());
+  return file;
+}
+
+double Seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void ClientTest::SetUp() {
+  ASSERT_NE(getenv("DISPLAY"), nullptr) << "needs a display: run under xvfb-run";
+  home_ = fs::temp_directory_path() / ("jlz-e2e-" + std::to_string(getpid()));
+  fs::create_directories(home_ / "tmp");
+}
+
+void ClientTest::TearDown() {
+  client_.reset();
+  fs::remove_all(home_);
+}
+
+void ClientTest::StartClient() {
+  // The client's folders inside this test's own.
+  client_ = std::make_unique<Process>(
+      std::vector<std::string>{JLZ_CLIENT},
+      std::map<std::string, std::string>{{"XDG_DATA_HOME", (home_ / "data").string()},
+                                         {"TMPDIR", (home_ / "tmp").string()},
+                                         {"LD_PRELOAD", JLZ_MESSAGE_SPY},
+                                         {"JLZ_E2E_MESSAGES", (home_ / "messages").string()}});
+  login_ = WaitForWindow(kLoginTitle, 20000);
+  ASSERT_FALSE(login_.empty()) << "the login window did not come up";
+}
+
+void ClientTest::LogIn(const std::string& captcha, bool wait_for_captcha) {
+  if (wait_for_captcha) Sleep(3500);  // the captcha comes 3 s after the window
+  TypeInto(login_, {"type --delay 20 jlzdemo", "key Tab", "type --delay 20 123456", "key Tab",
+                    "type --delay 20 " + captcha, "key Return"});
+}
+
+std::string ClientTest::NextMessage(int timeout_ms) {
+  for (int waited = 0; waited <= timeout_ms; waited += 100) {
+    std::ifstream file(home_ / "messages");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    if (lines.size() > messages_seen_ && !WaitForWindow(kMessageTitle, 0).empty()) return lines[messages_seen_++];
+    Sleep(100);
+  }
+  return {};
+}
+
+void ClientTest::DismissMessage() {
+  const std::string box = WaitForWindow(kMessageTitle, 2000);
+  if (!box.empty()) TypeInto(box, {"key Return"});
+  WindowGone(kMessageTitle, 5000);
+}
+
+}  // namespace jlz::e2e
