@@ -70,6 +70,10 @@ class WebKitBrowsers final : public gtk::BrowserFactory {
   GtkWidget* CreateBrowser(gtk::GtkHost& host, WindowHandle control, const std::string& address) override;
   void Navigate(WindowHandle control, const std::string& address) override;
   void DestroyBrowser(WindowHandle control) override;
+  bool Busy(WindowHandle control) override {
+    WebKitWebView* view = ViewOf(control);
+    return view != nullptr && webkit_web_view_is_loading(view);
+  }
   std::intptr_t AnswerMessage(WindowHandle window, std::uint32_t message, std::uintptr_t, std::intptr_t, int) override;
   browser::DispatchRef ObjectFromResult(std::intptr_t result) override;
   std::string CookieHeader(const std::string& address) override { return cookies_.Header(address); }
