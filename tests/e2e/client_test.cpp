@@ -17,8 +17,9 @@ class Client : public ClientTest {
  protected:
   void SetUp() override {
     ClientTest::SetUp();
-    server_ = std::make_unique<Process>(
-        std::vector<std::string>{JLZ_BACKOFFICE, "--port", std::to_string(kOfficePort), "--captcha", "1234"});
+    std::vector<std::string> command{JLZ_BACKOFFICE, "--port", std::to_string(kOfficePort), "--captcha", "1234"};
+    for (const std::string& flag : ServerFlags()) command.push_back(flag);
+    server_ = std::make_unique<Process>(command);
     const auto banner = server_->ReadLine(5000);
     ASSERT_TRUE(banner && banner->find("127.0.0.1:" + std::to_string(kOfficePort)) != std::string::npos)
         << "the simulator did not start";
@@ -28,6 +29,8 @@ class Client : public ClientTest {
     ClientTest::TearDown();
     server_.reset();
   }
+  // The simulator's misbehaviour, if any.
+  virtual std::vector<std::string> ServerFlags() { return {}; }
 
   std::unique_ptr<Process> server_;
 };
@@ -48,6 +51,36 @@ TEST_F(Client, TheRightCaptchaLogsInAndOpensTheConsole) {
   EXPECT_TRUE(WindowGone(kLoginTitle, 5000)) << "the login window stayed visible";
   std::this_thread::sleep_for(std::chrono::milliseconds(4000));  // the console shows its first page after 3 s
   Screenshot("e2e_console");
+}
+
+// A server that takes 3 s to answer the registration: the client waits for
+// the answer before it judges, and the account it reports can log in.
+class SlowRegistration : public Client {
+ protected:
+  std::vector<std::string> ServerFlags() override { return {"--slow", "3000", "--only", "SaveProfile"}; }
+};
+
+TEST_F(SlowRegistration, IsReportedOnceTheServerHasAnsweredAndTheAccountLogsIn) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  ClickAt(login_, 132, 129);  // "注册"
+  const std::string form = WaitForOtherWindow(10000);
+  ASSERT_FALSE(form.empty()) << "the registration window did not open";
+  std::this_thread::sleep_for(std::chrono::milliseconds(3500));  // its page and its captcha
+  const struct {
+    int x, y;
+    const char* text;
+  } boxes[] = {{116, 47, "newuser1"}, {116, 78, "secret1"}, {116, 108, "12345"}, {95, 137, "1234"}};
+  for (const auto& box : boxes) {
+    ClickAt(form, box.x, box.y);
+    e2e::Run(std::string("xdotool type --delay 20 ") + box.text);
+  }
+  ClickAt(form, 86, 172);  // "注册"
+  EXPECT_EQ(NextMessage(40000), "注册成功！你的帐号是：newuser1你的密码是：secret1");
+  DismissMessage();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));  // the login window's fresh captcha
+  ClickAt(login_, 104, 21);                                      // the account box
+  LogInAs("newuser1", "secret1", "1234");
+  EXPECT_EQ(NextMessage(15000), "登陆成功！");
 }
 
 TEST_F(Client, AWrongCaptchaIsAFailedLoginAndTheWindowStays) {

@@ -87,8 +87,26 @@ void ClientTest::StartClient() {
 
 void ClientTest::LogIn(const std::string& captcha, bool wait_for_captcha) {
   if (wait_for_captcha) Sleep(3500);  // the captcha comes 3 s after the window
-  TypeInto(login_, {"type --delay 20 jlzdemo", "key Tab", "type --delay 20 123456", "key Tab",
+  LogInAs("jlzdemo", "123456", captcha);
+}
+
+void ClientTest::LogInAs(const std::string& account, const std::string& password, const std::string& captcha) {
+  TypeInto(login_, {"type --delay 20 " + account, "key Tab", "type --delay 20 " + password, "key Tab",
                     "type --delay 20 " + captcha, "key Return"});
+}
+
+std::string ClientTest::WaitForOtherWindow(int timeout_ms) {
+  for (int waited = 0; waited <= timeout_ms; waited += 100) {
+    const std::string found = e2e::Run("xdotool search --onlyvisible --pid " + std::to_string(client_->pid()) +
+                                       " 2>/dev/null | grep -vx " + login_ + " | head -n 1");
+    if (!found.empty()) return found;
+    Sleep(100);
+  }
+  return {};
+}
+
+void ClientTest::ClickAt(const std::string& window, int x, int y) {
+  e2e::Run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
 }
 
 std::string ClientTest::NextMessage(int timeout_ms) {

@@ -40,6 +40,12 @@ class ClientTest : public ::testing::Test {
   void StartClient();
   // Types the demo account, its password and `captcha`, then Return.
   void LogIn(const std::string& captcha, bool wait_for_captcha = true);
+  void LogInAs(const std::string& account, const std::string& password, const std::string& captcha);
+  // The client's visible window other than the login window (a dialog
+  // without a title), waiting at most `timeout_ms`; empty when none came.
+  std::string WaitForOtherWindow(int timeout_ms);
+  // Clicks at a point of a window's client area.
+  static void ClickAt(const std::string& window, int x, int y);
   // The text of the next message box the client shows, waiting at most
   // `timeout_ms`; empty when none came. The box is left up.
   std::string NextMessage(int timeout_ms);
