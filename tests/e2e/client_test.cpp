@@ -57,7 +57,7 @@ TEST_F(Client, TheRightCaptchaLogsInAndOpensTheConsole) {
 // the answer before it judges, and the account it reports can log in.
 class SlowRegistration : public Client {
  protected:
-  std::vector<std::string> ServerFlags() override { return {"--slow", "3000", "--only", "SaveProfile"}; }
+  std::vector<std::string> ServerFlags() override { return {"--slow", "3000", "--only", "Admin_ZhuCe.asp"}; }
 };
 
 TEST_F(SlowRegistration, IsReportedOnceTheServerHasAnsweredAndTheAccountLogsIn) {
@@ -65,7 +65,7 @@ TEST_F(SlowRegistration, IsReportedOnceTheServerHasAnsweredAndTheAccountLogsIn) 
   ClickAt(login_, 132, 129);  // "注册"
   const std::string form = WaitForOtherWindow(10000);
   ASSERT_FALSE(form.empty()) << "the registration window did not open";
-  std::this_thread::sleep_for(std::chrono::milliseconds(3500));  // its page and its captcha
+  std::this_thread::sleep_for(std::chrono::milliseconds(5000));  // its page (slow too) and its captcha
   const struct {
     int x, y;
     const char* text;
