@@ -92,14 +92,23 @@ TEST_F(SkinTest, DirectoriesGetExactlyOneSeparatorBeforeTheName) {
   }
 }
 
-TEST_F(SkinTest, AnUnknownTemporaryDirectoryUsesTheNameAloneInTheCurrentFolder) {
-  InstallSkinLibrary();
-  host.SetTempDirectoryText("");
-  host.SetCurrentFolder(host.ProgramFolder());
-  ApplySkin(kProgramSkin);
-  ASSERT_EQ(g_calls.size(), 1u);
-  EXPECT_EQ(g_calls[0].path, "storm.she");
-  EXPECT_TRUE(fs::exists(host.Root() / "program" / "storm.she"));
+// A refused folder is never replaced by the program's folder or the current
+// one: nothing is written anywhere, and the program goes on unskinned.
+TEST_F(SkinTest, RefusedFoldersWriteNothingAndTheProgramGoesOnUnskinned) {
+  for (const bool system_refused : {true, false}) {
+    SCOPED_TRACE(system_refused);
+    host.SetSystemDirectoryText(system_refused ? "" : (host.Root() / "system").string());
+    host.SetTempDirectoryText(system_refused ? (host.Root() / "temp").string() : "");
+    host.SetCurrentFolder(host.ProgramFolder());
+    g_calls.clear();
+    InstallSkinLibrary();
+    ApplySkin(kProgramSkin);
+    EXPECT_TRUE(g_calls.empty());
+    EXPECT_EQ(fs::exists(System("SkinH_EL.dll")), !system_refused);
+    EXPECT_FALSE(fs::exists(Temp("storm.she")));
+    EXPECT_TRUE(fs::is_empty(host.Root() / "program"));
+    fs::remove(System("SkinH_EL.dll"));
+  }
 }
 
 TEST_F(SkinTest, AnExistingSkinFileIsNeitherComparedNorRewritten) {
