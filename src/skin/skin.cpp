@@ -66,7 +66,10 @@ void ApplySkin(int number, std::string* skin_file, const std::string* password) 
     if (skin_file != nullptr) *skin_file = path;
   }
   const platform::LibraryHandle library = app::Shell().LoadLibrary(kLibraryName);
-  void* entry = library != nullptr ? host.FindEntryPoint(library, kEntryPointName) : nullptr;
+  // A library that could not be put in place (something else was planted at
+  // its name) costs the skin, not the program.
+  if (library == nullptr) return;
+  void* entry = host.FindEntryPoint(library, kEntryPointName);
   if (entry == nullptr) {
     char message[256];
     std::snprintf(message, sizeof message, "无法找到指定DLL库文件“%s”中的输出命令“%s”", kLibraryName, kEntryPointName);

@@ -25,10 +25,10 @@ void InstallSkinLibrary();
 // The skin step: settles on a skin file (the one given if it exists, else
 // the numbered skin in the temporary directory, written if missing) and
 // calls the library's entry point once with it and the password (empty when
-// none is given). A library or entry point that cannot be found is fatal.
-// When the system directory or (for the numbered skin) the temporary
-// directory is refused, nothing is written or attached: the program goes on
-// unskinned.
+// none is given). A library without the entry point is fatal. When the
+// library cannot be loaded, or the system directory or (for the numbered
+// skin) the temporary directory is refused, nothing is written or attached:
+// the program goes on unskinned.
 // `skin_file`, when given, is replaced by the path settled on.
 void ApplySkin(int number, std::string* skin_file = nullptr, const std::string* password = nullptr);
 

@@ -5,8 +5,14 @@
 
 #include <httplib.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "e2e_support.h"
@@ -82,6 +88,12 @@ class HostileOffice {
 
 class Reliability : public ClientTest {};
 
+std::set<std::filesystem::path> Listing(const std::filesystem::path& folder) {
+  std::set<std::filesystem::path> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
 // A captcha address that redirects to another host: that host's session
 // cookie must not become the back office's, so the login goes through with
 // the session the login page opened.
@@ -151,6 +163,47 @@ TEST_F(Reliability, AStuckLoginPageFailsTheLoginWithinItsBound) {
   EXPECT_EQ(NextMessage(70000), "登陆失败");
   const double waited = Seconds() - pressed;
   EXPECT_LT(waited, 20.0) << "the login waited " << waited << " s on a stuck page";
+}
+
+// Planted at the names the client writes: a FIFO at the skin file's name (a
+// client that opened it would hang before its first window) and a link at
+// the library's name (a client that followed it would overwrite what it
+// points to). The window comes, unskinned, and nothing is written through.
+// With its folder itself a link, nothing is written at all, and nothing
+// falls back to the program's folder.
+TEST_F(Reliability, PlantedLinksAndFifosAreRefusedAndTheWindowComes) {
+  namespace fs = std::filesystem;
+  for (const bool folder_is_link : {false, true}) {
+    SCOPED_TRACE(folder_is_link);
+    HostileOffice office;
+    ASSERT_TRUE(office.Start());
+    const fs::path system = home_ / "data" / "jilanzhou" / "system";
+    const fs::path temp = home_ / "tmp" / ("jilanzhou-" + std::to_string(getuid()));
+    const fs::path victim = home_ / "victim";
+    std::ofstream(victim) << "kept";
+    if (folder_is_link) {
+      fs::create_directories(home_ / "elsewhere" / "system");
+      fs::create_directories(home_ / "data");
+      fs::create_directory_symlink(home_ / "elsewhere", home_ / "data" / "jilanzhou");
+    } else {
+      fs::create_directories(system);
+      fs::create_symlink(victim, system / "SkinH_EL.dll");
+    }
+    fs::create_directories(temp);
+    fs::permissions(temp, fs::perms::owner_all);
+    ASSERT_EQ(mkfifo((temp / "storm.she").c_str(), 0600), 0);
+    const std::set<fs::path> program_folder_before = Listing(fs::path(JLZ_CLIENT).parent_path());
+    StartClient();
+    std::ifstream kept(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
+    EXPECT_TRUE(!folder_is_link || fs::is_empty(home_ / "elsewhere" / "system"));
+    EXPECT_EQ(Listing(fs::path(JLZ_CLIENT).parent_path()), program_folder_before);
+    TypeInto(login_, {"key Escape"});
+    EXPECT_EQ(client_->WaitForExit(10000), 0);
+    client_.reset();
+    fs::remove_all(home_);
+    fs::create_directories(home_ / "tmp");
+  }
 }
 
 }  // namespace

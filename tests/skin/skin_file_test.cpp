@@ -19,8 +19,9 @@ TEST(StylesheetCheck, AcceptsStylesheetsAndRefusesWhatCouldTripTheParser) {
   };
   const Case cases[] = {
       {"empty", "", true},
-      {"rules, comments, strings, functions", "/* c */ a > b:hover { x: linear-gradient(to bottom, #fff, #000); }"
-                                              " c[d=\"}\"] { content: 'a /* b'; } e { f: \"\\\"\"; }",
+      {"rules, comments, strings, functions",
+       "/* c */ a > b:hover { x: linear-gradient(to bottom, #fff, #000); }"
+       " c[d=\"}\"] { content: 'a /* b'; } e { f: \"\\\"\"; }",
        true},
       {"Chinese text in a string", "a { font-family: \"文泉驿\"; }", true},
       {"tabs and line breaks", "a {\r\n\tb: c;\f}", true},

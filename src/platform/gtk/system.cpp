@@ -51,9 +51,9 @@ std::string PrivateFolder(const std::string& utf8_path, int own) {
     const bool ours = i + static_cast<size_t>(own) >= parts.size();
     const char* name = parts[i].c_str();
     struct stat info {};
-    if (parts[i] == ".." || (fstatat(dir, name, &info, AT_SYMLINK_NOFOLLOW) != 0 &&
-                             (errno != ENOENT || mkdirat(dir, name, 0700) != 0 ||
-                              fstatat(dir, name, &info, AT_SYMLINK_NOFOLLOW) != 0))) {
+    if (parts[i] == ".." ||
+        (fstatat(dir, name, &info, AT_SYMLINK_NOFOLLOW) != 0 &&
+         (errno != ENOENT || mkdirat(dir, name, 0700) != 0 || fstatat(dir, name, &info, AT_SYMLINK_NOFOLLOW) != 0))) {
       info.st_mode = 0;  // refused
     }
     const bool acceptable = ours ? S_ISDIR(info.st_mode) && info.st_uid == getuid()
@@ -84,9 +84,10 @@ bool WriteAll(int fd, const platform::Bytes& bytes) {
   return true;
 }
 
-bool IsFile(const std::string& utf8_path) {
+// A plain file, not a link to one: what is loaded is what lies in the folder.
+bool IsPlainFile(const std::string& utf8_path) {
   struct stat info {};
-  return stat(utf8_path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  return lstat(utf8_path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 }  // namespace
@@ -142,7 +143,8 @@ bool GtkHost::WriteFile(const std::string& path, const platform::Bytes& bytes) {
 }
 
 // LoadLibraryA's order: the program's folder, then the system directory,
-// then the standard search. The first file found is the one loaded or not.
+// then the standard search. The first plain file found is the one loaded or
+// not; a link planted at the name is passed over.
 platform::LibraryHandle GtkHost::LoadLibraryByName(const std::string& name) {
   if (name.empty()) return nullptr;
   const std::string file = ToUtf8(name);
@@ -150,7 +152,7 @@ platform::LibraryHandle GtkHost::LoadLibraryByName(const std::string& name) {
   for (const std::string& folder : {ToUtf8(ProgramFolder()), ToUtf8(SystemDirectory())}) {
     if (folder.empty()) continue;
     const std::string path = WithoutTrailingSlash(folder) + "/" + file;
-    if (IsFile(path)) return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (IsPlainFile(path)) return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   }
   return dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
