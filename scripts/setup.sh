@@ -12,6 +12,7 @@ packages=(
   fonts-noto-cjk fonts-wqy-zenhei
   g++-mingw-w64-i686
   clang-format clang-tidy
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

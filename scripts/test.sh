@@ -4,7 +4,9 @@
 #      cross-compiled for 32-bit Windows (MinGW), and a check that it
 #      includes only the seams and the standard library;
 #   2. the tests that need no display, under AddressSanitizer and UBSan;
-#   3. the whole build, clang-tidy over src/, and every test, those with
+#   3. the fuzz targets (clang's libFuzzer), each for a few seconds from
+#      its seed corpus;
+#   4. the whole build, clang-tidy over src/, and every test, those with
 #      windows under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,6 +25,9 @@ cmake -S . -B build-asan -DJLZ_HOST=none -DJLZ_BUILD_BENCH=OFF -DCMAKE_BUILD_TYP
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" >/dev/null
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan -L nodisplay --output-on-failure -j"$jobs"
+
+echo "== fuzzing: every parser of outside bytes for a bounded time"
+bash scripts/fuzz.sh 5
 
 echo "== every test"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
