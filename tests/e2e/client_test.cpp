@@ -75,13 +75,57 @@ TEST_F(SlowRegistration, IsReportedOnceTheServerHasAnsweredAndTheAccountLogsIn) 
     e2e::Run(std::string("xdotool type --delay 20 ") + box.text);
   }
   ClickAt(form, 86, 172);  // "注册"
+  const double clicked = Seconds();
   EXPECT_EQ(NextMessage(40000), "注册成功！你的帐号是：newuser1你的密码是：secret1");
+  Figure("registration answered after 3 s", "judged once the answer is in (at most 30 s)",
+         "\"注册成功！…\" after " + Fixed(Seconds() - clicked) + " s; the account logs in");
   DismissMessage();
   std::this_thread::sleep_for(std::chrono::milliseconds(2000));  // the login window's fresh captcha
   ClickAt(login_, 104, 21);                                      // the account box
   LogInAs("newuser1", "secret1", "1234");
   EXPECT_EQ(NextMessage(15000), "登陆成功！");
 }
+
+// The simulator misbehaving on purpose: the client gives the outcome the
+// user can act on, within its bound, and never crashes or hangs.
+struct Misbehaviour {
+  const char* fault;
+  std::vector<std::string> flags;
+  const char* message;  // the message the login ends with
+  double bound_seconds;  // from the login key to the message
+  const char* bound;
+};
+
+class MisbehavingServer : public Client, public ::testing::WithParamInterface<Misbehaviour> {
+ protected:
+  std::vector<std::string> ServerFlags() override { return GetParam().flags; }
+};
+
+TEST_P(MisbehavingServer, TheLoginEndsWithItsOutcomeWithinItsBound) {
+  const Misbehaviour& m = GetParam();
+  LogIn("1234");
+  const double pressed = Seconds();
+  const std::string message = NextMessage(30000);
+  const double waited = Seconds() - pressed;
+  EXPECT_EQ(message, m.message);
+  EXPECT_LT(waited, m.bound_seconds);
+  EXPECT_FALSE(client_->WaitForExit(0).has_value()) << "the client ended";
+  Figure(m.fault, m.bound, "\"" + message + "\" after " + Fixed(waited) + " s");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, MisbehavingServer,
+    ::testing::Values(
+        Misbehaviour{"captcha not a picture (an HTML page)", {"--captcha-garbage"}, "登陆成功！", 8.0,
+                     "panel stays empty; the login goes on"},
+        Misbehaviour{"captcha answer closing half-way", {"--truncate", "--only", "VerifyCode"}, "登陆成功！", 8.0,
+                     "what arrived is refused as a picture; the login goes on"},
+        Misbehaviour{"captcha server slow (3 s)", {"--slow", "3000", "--only", "VerifyCode"}, "登陆成功！", 12.0,
+                     "read within 10 s; the login waits for it"},
+        Misbehaviour{"pages in a broken encoding (invalid GBK)", {"--broken-encoding", "invalid"}, "登陆失败", 8.0,
+                     "\"登陆失败\" 5 s after the login; no crash"},
+        Misbehaviour{"server silent on the login post", {"--hang", "--only", "Admin_ChkLogin.asp"}, "登陆失败", 8.0,
+                     "\"登陆失败\" 5 s after the login"}));
 
 TEST_F(Client, AWrongCaptchaIsAFailedLoginAndTheWindowStays) {
   LogIn("0000");

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <thread>
 
@@ -60,6 +61,19 @@ fs::path Screenshot(const std::string& name, const std::string& window) {
 
 double Seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void Figure(const std::string& fault, const std::string& bound, const std::string& measured, int row) {
+  const std::string suffix = row > 0 ? std::to_string(row) : "";
+  ::testing::Test::RecordProperty("fault" + suffix, fault);
+  ::testing::Test::RecordProperty("bound" + suffix, bound);
+  ::testing::Test::RecordProperty("measured" + suffix, measured);
+}
+
+std::string Fixed(double value, int decimals) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
 }
 
 void ClientTest::SetUp() {

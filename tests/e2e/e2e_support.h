@@ -31,6 +31,11 @@ void TypeInto(const std::string& window, const std::vector<std::string>& steps);
 // A screenshot of the whole screen (`window` empty) or of one window.
 std::filesystem::path Screenshot(const std::string& name, const std::string& window = {});
 double Seconds();
+// A row of the reliability table (scripts/reliability.sh collects them from
+// the tests' JSON output): the fault, the bound it is held to, the figure.
+// A test with several rows numbers them.
+void Figure(const std::string& fault, const std::string& bound, const std::string& measured, int row = 0);
+std::string Fixed(double value, int decimals = 1);
 
 class ClientTest : public ::testing::Test {
  protected:

@@ -117,6 +117,10 @@ TEST_F(Reliability, ACaptchaRedirectedToAnotherHostCannotPlantASessionCookie) {
   const std::vector<std::string> cookies = office.LoginCookies();
   ASSERT_EQ(cookies.size(), 1u);
   EXPECT_EQ(cookies[0].find("planted"), std::string::npos) << cookies[0];
+  Figure("captcha redirected to another host that sets a session cookie",
+         "cookie kept for that host; login post carries the back office's own",
+         cookies[0].find("planted") == std::string::npos ? "planted cookie not sent; login succeeded"
+                                                         : "planted cookie sent");
   planter.stop();
   planting.join();
 }
@@ -145,7 +149,10 @@ TEST_F(Reliability, TheWindowPaintsWhileTheCaptchaServerIsSilent) {
   EXPECT_GT(std::atof(differing.c_str()), 50.0) << "the window did not paint during the read: " << differing;
   TypeInto(login_, {"key Escape"});
   EXPECT_TRUE(client_->WaitForExit(12000).has_value());
-  EXPECT_LT(Seconds() - asked, 12.0) << "the read outlasted its bound";
+  const double read = Seconds() - asked;
+  EXPECT_LT(read, 12.0) << "the read outlasted its bound";
+  Figure("captcha server silent (accepts, never answers)", "read ends within 10 s; window paints meanwhile",
+         "read ended after " + Fixed(read) + " s; " + differing + " pixels repainted while it waited");
 }
 
 // A login page whose script never returns once loaded: the first call on it
@@ -163,6 +170,8 @@ TEST_F(Reliability, AStuckLoginPageFailsTheLoginWithinItsBound) {
   EXPECT_EQ(NextMessage(70000), "登陆失败");
   const double waited = Seconds() - pressed;
   EXPECT_LT(waited, 20.0) << "the login waited " << waited << " s on a stuck page";
+  Figure("login page script stuck (never returns)", "\"登陆失败\" within 20 s (one 10 s call + 5 s result)",
+         "\"登陆失败\" after " + Fixed(waited) + " s");
 }
 
 // Planted at the names the client writes: a FIFO at the skin file's name (a
@@ -193,11 +202,16 @@ TEST_F(Reliability, PlantedLinksAndFifosAreRefusedAndTheWindowComes) {
     fs::permissions(temp, fs::perms::owner_all);
     ASSERT_EQ(mkfifo((temp / "storm.she").c_str(), 0600), 0);
     const std::set<fs::path> program_folder_before = Listing(fs::path(JLZ_CLIENT).parent_path());
+    const double started = Seconds();
     StartClient();
     std::ifstream kept(victim);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
     EXPECT_TRUE(!folder_is_link || fs::is_empty(home_ / "elsewhere" / "system"));
     EXPECT_EQ(Listing(fs::path(JLZ_CLIENT).parent_path()), program_folder_before);
+    const double window_after = Seconds() - started;
+    Figure(folder_is_link ? "system folder planted as a link" : "FIFO at the skin file's name, link at the library's",
+           "window comes, unskinned; nothing written through or beside the program",
+           "window after " + Fixed(window_after) + " s; nothing written", folder_is_link ? 1 : 0);
     TypeInto(login_, {"key Escape"});
     EXPECT_EQ(client_->WaitForExit(10000), 0);
     client_.reset();

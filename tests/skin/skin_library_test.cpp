@@ -116,11 +116,18 @@ TEST_F(SkinLibrary, MalformedFilesApplyNothingAndNeverCrash) {
       // 57 bytes that make GTK's own CSS parser read past its buffer.
       {"ends inside a comment", Skin(1, "window { color: #000000; }\n/* never closed ....")},
   };
+  int refused = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(attach_(Write("bad.she", c.bytes).c_str(), "pw"), 0);
+    const int applied = attach_(Write("bad.she", c.bytes).c_str(), "pw");
+    EXPECT_EQ(applied, 0);
     EXPECT_EQ(WindowBackground(), "00ff00");
+    refused += applied == 0 ? 1 : 0;
   }
+  // A row of the reliability table (scripts/reliability.sh).
+  RecordProperty("fault", "malformed skin file (header, length, encoding, unclosed comment ...)");
+  RecordProperty("bound", "refused before GTK's parser; the skin in place stays");
+  RecordProperty("measured", std::to_string(refused) + " of " + std::to_string(std::size(cases)) + " refused, no crash");
   EXPECT_EQ(attach_((folder_ / "missing.she").c_str(), ""), 0);
   EXPECT_EQ(attach_(folder_.c_str(), ""), 0);  // a directory
   EXPECT_EQ(attach_(nullptr, nullptr), 0);
