@@ -91,7 +91,7 @@ TEST_F(SlowRegistration, IsReportedOnceTheServerHasAnsweredAndTheAccountLogsIn) 
 struct Misbehaviour {
   const char* fault;
   std::vector<std::string> flags;
-  const char* message;  // the message the login ends with
+  const char* message;   // the message the login ends with
   double bound_seconds;  // from the login key to the message
   const char* bound;
 };
@@ -113,19 +113,32 @@ TEST_P(MisbehavingServer, TheLoginEndsWithItsOutcomeWithinItsBound) {
   Figure(m.fault, m.bound, "\"" + message + "\" after " + Fixed(waited) + " s");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, MisbehavingServer,
-    ::testing::Values(
-        Misbehaviour{"captcha not a picture (an HTML page)", {"--captcha-garbage"}, "登陆成功！", 8.0,
-                     "panel stays empty; the login goes on"},
-        Misbehaviour{"captcha answer closing half-way", {"--truncate", "--only", "VerifyCode"}, "登陆成功！", 8.0,
-                     "what arrived is refused as a picture; the login goes on"},
-        Misbehaviour{"captcha server slow (3 s)", {"--slow", "3000", "--only", "VerifyCode"}, "登陆成功！", 12.0,
-                     "read within 10 s; the login waits for it"},
-        Misbehaviour{"pages in a broken encoding (invalid GBK)", {"--broken-encoding", "invalid"}, "登陆失败", 8.0,
-                     "\"登陆失败\" 5 s after the login; no crash"},
-        Misbehaviour{"server silent on the login post", {"--hang", "--only", "Admin_ChkLogin.asp"}, "登陆失败", 8.0,
-                     "\"登陆失败\" 5 s after the login"}));
+INSTANTIATE_TEST_SUITE_P(Faults, MisbehavingServer,
+                         ::testing::Values(Misbehaviour{"captcha not a picture (an HTML page)",
+                                                        {"--captcha-garbage"},
+                                                        "登陆成功！",
+                                                        8.0,
+                                                        "panel stays empty; the login goes on"},
+                                           Misbehaviour{"captcha answer closing half-way",
+                                                        {"--truncate", "--only", "VerifyCode"},
+                                                        "登陆成功！",
+                                                        8.0,
+                                                        "what arrived is refused as a picture; the login goes on"},
+                                           Misbehaviour{"captcha server slow (3 s)",
+                                                        {"--slow", "3000", "--only", "VerifyCode"},
+                                                        "登陆成功！",
+                                                        12.0,
+                                                        "read within 10 s; the login waits for it"},
+                                           Misbehaviour{"pages in a broken encoding (invalid GBK)",
+                                                        {"--broken-encoding", "invalid"},
+                                                        "登陆失败",
+                                                        8.0,
+                                                        "\"登陆失败\" 5 s after the login; no crash"},
+                                           Misbehaviour{"server silent on the login post",
+                                                        {"--hang", "--only", "Admin_ChkLogin.asp"},
+                                                        "登陆失败",
+                                                        8.0,
+                                                        "\"登陆失败\" 5 s after the login"}));
 
 TEST_F(Client, AWrongCaptchaIsAFailedLoginAndTheWindowStays) {
   LogIn("0000");

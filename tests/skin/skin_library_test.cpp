@@ -127,7 +127,8 @@ TEST_F(SkinLibrary, MalformedFilesApplyNothingAndNeverCrash) {
   // A row of the reliability table (scripts/reliability.sh).
   RecordProperty("fault", "malformed skin file (header, length, encoding, unclosed comment ...)");
   RecordProperty("bound", "refused before GTK's parser; the skin in place stays");
-  RecordProperty("measured", std::to_string(refused) + " of " + std::to_string(std::size(cases)) + " refused, no crash");
+  RecordProperty("measured",
+                 std::to_string(refused) + " of " + std::to_string(std::size(cases)) + " refused, no crash");
   EXPECT_EQ(attach_((folder_ / "missing.she").c_str(), ""), 0);
   EXPECT_EQ(attach_(folder_.c_str(), ""), 0);  // a directory
   EXPECT_EQ(attach_(nullptr, nullptr), 0);
