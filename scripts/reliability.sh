@@ -36,6 +36,14 @@ JLZ_SOAK_LOGINS=${JLZ_SOAK_LOGINS:-200} JLZ_SOAK_NAVIGATIONS=${JLZ_SOAK_NAVIGATI
 python3 - "$out" <<'PY' | tee "$out/table.md"
 import json, pathlib, re, sys
 out = pathlib.Path(sys.argv[1])
+
+def text(value):
+    # GoogleTest writes each byte of a UTF-8 property as its own character.
+    try:
+        return value.encode("latin-1").decode("utf-8")
+    except (UnicodeEncodeError, UnicodeDecodeError):
+        return value
+
 rows = []
 for name in ["hostile", "server", "skin", "soak"]:
     path = out / f"{name}.json"
@@ -50,7 +58,7 @@ for name in ["hostile", "server", "skin", "soak"]:
                 measured = case.get("measured" + suffix, "")
                 if not passed:
                     measured += " (TEST FAILED)"
-                rows.append((case[key], case.get("bound" + suffix, ""), measured))
+                rows.append((text(case[key]), text(case.get("bound" + suffix, "")), text(measured)))
 fuzz = (out / "fuzz.log").read_text() if (out / "fuzz.log").exists() else ""
 total = re.search(r"fuzz: (\d+) inputs in all, no crash", fuzz)
 per_target = "; ".join(re.findall(r"fuzz: (\w+: \d+ inputs), no crash", fuzz))
