@@ -7,7 +7,7 @@ packages=(
   cmake g++ make pkg-config git curl
   libgtest-dev libgmock-dev libbenchmark-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev libjpeg-dev
-  libcpp-httplib-dev
+  libcpp-httplib-dev libsqlite3-dev
   xvfb xauth xdotool imagemagick
   fonts-noto-cjk fonts-wqy-zenhei
   g++-mingw-w64-i686

@@ -61,7 +61,36 @@ class ConsolePagesTest : public ::testing::Test {
   Browser logged_in{server.port()};
 };
 
-TEST_F(ConsolePagesTest, EveryPageNamesItselfAndEchoesItsQueryWhenLoggedIn) {
+// The scripts whose pages do real work (settings, lists, templates, the
+// home panel and the rest); every other console page is a plain one that
+// echoes its query.
+bool IsWorkingPage(std::string_view address) {
+  static const std::set<std::string_view> kWorking = {
+      "Admin_wangzhanjibenshezhi.asp",
+      "Admin_WangZhanMingChengSheZhi.asp",
+      "Admin_WangZhanYuYanSheZhi.asp",
+      "Admin_wangzhandingbu.asp",
+      "Admin_banquanxinxishezhi.asp",
+      "Admin_dingjiyumingshezhi2.asp",
+      "Admin_BianJiQiSheZhi.asp",
+      "Admin_IPDiZhiHeiBaiMingDan.asp",
+      "Admin_wangzhanneirongguanli.asp",
+      "Admin_zaixianliuyanguanli.asp",
+      "Admin_youqinglianjieguanli.asp",
+      "Admin_erjiyumingguanli.asp",
+      "Admin_XuanZeWangZhanMuBan.asp",
+      "Admin_WangZhanBuJuSheZhi.asp",
+      "Admin_ZhanChangGongJu.asp",
+      "Admin_XinShouJianZhanDaoHang.asp",
+      "Admin_Index_Main.asp",
+  };
+  const std::string_view script = address.substr(kRoot.size(), address.find('?') - kRoot.size());
+  if (script == "Admin_wangzhanneirongguanli.asp") return address.find("menu=") == std::string_view::npos;
+  return kWorking.contains(script) || address.ends_with("menu=XiTong") || address.ends_with("menu=QingKong");
+}
+
+TEST_F(ConsolePagesTest, EveryPageNamesItselfAndPlainOnesEchoTheirQueryWhenLoggedIn) {
+  int plain = 0;
   for (const ConsolePage& page : ConsolePages()) {
     const std::string_view address = page.address;
     const Answer answer = logged_in.Get(page.address);
@@ -71,12 +100,17 @@ TEST_F(ConsolePagesTest, EveryPageNamesItselfAndEchoesItsQueryWhenLoggedIn) {
     EXPECT_TRUE(IsValidGbk(answer.body)) << address;
     const std::string title = ExpectedTitle(page.name, address);
     EXPECT_EQ(TitleOf(answer.body), title) << address;
-    EXPECT_NE(answer.body.find("<h1>" + EscapeHtml(title) + "</h1>"), std::string::npos) << address;
+    const bool frameset = answer.body.find("<frameset") != std::string::npos;
+    EXPECT_EQ(frameset, address.find("BuJuSheZhi") != std::string_view::npos) << address;
+    if (!frameset) EXPECT_NE(answer.body.find("<h1>" + EscapeHtml(title) + "</h1>"), std::string::npos) << address;
     const auto mark = address.find('?');
     const std::string query =
         mark == std::string_view::npos ? std::string("（无）") : EscapeHtml(address.substr(mark + 1));
-    EXPECT_NE(answer.body.find("<td>" + query + "</td>"), std::string::npos) << address;
+    const bool echoed = answer.body.find("<td>" + query + "</td>") != std::string::npos;
+    EXPECT_EQ(echoed, !IsWorkingPage(address)) << address;
+    plain += echoed ? 1 : 0;
   }
+  EXPECT_EQ(plain, 75 - 19);
 }
 
 TEST_F(ConsolePagesTest, EveryPageAnswersTheLoginPageOutsideALoggedInSession) {

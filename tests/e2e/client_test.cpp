@@ -148,5 +148,40 @@ TEST_F(Client, AWrongCaptchaIsAFailedLoginAndTheWindowStays) {
   EXPECT_TRUE(WaitForWindow(kConsoleTitle, 2000).empty());
 }
 
+// The console's browser at work: the quick button "网站常规设置" opens the
+// site settings, the user types a new site name in Chinese and presses
+// Enter, and the server holds the name from then on.
+TEST_F(Client, TheConsolesBrowserSavesASettingThatTheServerShowsAgain) {
+  LogIn("1234");
+  ASSERT_EQ(NextMessage(15000), "登陆成功！");
+  DismissMessage();
+  const std::string console = WaitForWindow(kConsoleTitle, 10000);
+  ASSERT_FALSE(console.empty()) << "the console did not open";
+  std::this_thread::sleep_for(std::chrono::milliseconds(4000));  // the first page comes after 3 s
+  // The quick button sits at (192, 24) and is 80 x 24 below the menu bar;
+  // the page's heading is at the top of the browser, which starts at y 64.
+  e2e::Run("xdotool mousemove --window " + console + " 232 57 click 1");
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  e2e::Run("xdotool mousemove --window " + console + " 600 95 click 1");
+  // The site's name is the page's first field.
+  for (const char* step : {"key Tab", "key ctrl+a", "type --delay 30 蓝舟花店", "key Return"}) {
+    e2e::Run(std::string("xdotool ") + step);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  Screenshot("e2e_site_settings");
+
+  // What the server holds now, read in a session of the test's own.
+  const std::string jar = (home_ / "cookies").string();
+  const std::string curl = "curl -s -m 10 -c " + jar + " -b " + jar + " ";
+  const std::string base = "http://127.0.0.1:" + std::to_string(kOfficePort) + "/User_User/";
+  e2e::Run(curl + "-o /dev/null " + base + "Admin_VerifyCode.asp");
+  e2e::Run(curl + "-o /dev/null -d UserName=jlzdemo -d PassWord=123456 -d VerifyCode=1234 " + base +
+           "Admin_ChkLogin.asp");
+  const std::string settings = e2e::Run(curl + base + "Admin_wangzhanjibenshezhi.asp | iconv -f GBK -t UTF-8");
+  EXPECT_NE(settings.find("name=\"WangZhanMingCheng\" size=\"40\" maxlength=\"50\" value=\"蓝舟花店\""),
+            std::string::npos)
+      << settings.substr(0, 2000);
+}
+
 }  // namespace
 }  // namespace jlz::e2e

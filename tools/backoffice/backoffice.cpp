@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 
+#include <charconv>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -19,6 +20,8 @@
 #include "console_pages.h"
 #include "pages.h"
 #include "registration.h"
+#include "site_pages.h"
+#include "template_pictures.h"
 #include "text.h"
 
 namespace backoffice {
@@ -44,6 +47,7 @@ struct Reply {
   std::string body;
   Kind kind = Kind::kOther;
   std::vector<std::pair<std::string, std::string>> headers;
+  int delay_ms = 0;  // how long the server works on it before it answers
 };
 
 Reply Page(std::string html, int status = 200) {
@@ -99,7 +103,8 @@ struct BackOffice::Impl {
 
   void Handle(const httplib::Request& req, httplib::Response& res);
   Reply Route(const httplib::Request& req, const std::string& session);
-  Reply BackOfficePage(std::string_view script, std::string_view target, const std::string& session);
+  Reply BackOfficePage(const httplib::Request& req, std::string_view script, const std::string& session);
+  Reply Image(std::string_view name) const;
   Reply Captcha(const std::string& session);
   Reply CheckLogin(const httplib::Request& req, const std::string& session);
   Reply Register(const httplib::Request& req, const std::string& session);
@@ -113,6 +118,8 @@ struct BackOffice::Impl {
   Options options;
   SessionStore sessions;
   AccountBook accounts;
+  SiteStore sites;
+  std::string start_error;
   std::mutex rng_mutex;
   std::mt19937 rng;
 
@@ -134,6 +141,7 @@ void BackOffice::Impl::Handle(const httplib::Request& req, httplib::Response& re
 
   const SessionStore::Opened session = sessions.Open(CookieValue(req, kSessionCookie));
   Reply reply = Route(req, session.id);
+  if (reply.delay_ms > 0 && !Pause(std::chrono::milliseconds(reply.delay_ms))) return DropAnswer(res);
   if (session.created) {
     reply.headers.emplace_back("Set-Cookie", std::string(kSessionCookie) + "=" + session.id + "; path=/");
   }
@@ -149,19 +157,33 @@ Reply BackOffice::Impl::Route(const httplib::Request& req, const std::string& se
   const std::string_view script = path.substr(kRoot.size());
   auto is = [&](std::string_view name) { return EqualsIgnoreCase(script, name); };
 
-  if (script.size() > 7 && EqualsIgnoreCase(script.substr(0, 7), "images/")) {
-    return {200, "image/gif", std::string(kBlankGif, sizeof kBlankGif - 1), Kind::kOther, {}};
-  }
+  if (script.size() > 7 && EqualsIgnoreCase(script.substr(0, 7), "images/")) return Image(script.substr(7));
   if (is("Admin_Login.asp")) return Page(LoginPage({}));
   if (is("Admin_VerifyCode.asp")) return Captcha(session);
   if (is("Admin_ChkLogin.asp")) return CheckLogin(req, session);
   if (is("Admin_ZhuCe.asp")) {
     return req.method == "POST" ? Register(req, session) : Page(RegistrationPage({}, {}));
   }
-  return BackOfficePage(script, req.target, session);
+  return BackOfficePage(req, script, session);
 }
 
-Reply BackOffice::Impl::BackOfficePage(std::string_view script, std::string_view target, const std::string& session) {
+// The template pictures are drawn; every other picture of the pages is a
+// blank decoration.
+Reply BackOffice::Impl::Image(std::string_view name) const {
+  constexpr std::string_view kTemplates = "muban/";
+  if (name.starts_with(kTemplates) && name.ends_with(".jpg")) {
+    int number = 0;
+    const std::string_view digits = name.substr(kTemplates.size(), name.size() - kTemplates.size() - 4);
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    const std::string& picture = TemplatePicture(error == std::errc() && end == digits.end() ? number : 0);
+    if (!picture.empty()) return {200, "image/jpeg", picture, Kind::kOther, {}};
+  }
+  return {200, "image/gif", std::string(kBlankGif, sizeof kBlankGif - 1), Kind::kOther, {}};
+}
+
+Reply BackOffice::Impl::BackOfficePage(const httplib::Request& req, std::string_view script,
+                                       const std::string& session) {
+  const std::string_view target = req.target;
   const auto mark = target.find('?');
   const std::string_view path = target.substr(0, mark);
   const std::string_view query = mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1);
@@ -172,7 +194,13 @@ Reply BackOffice::Impl::BackOfficePage(std::string_view script, std::string_view
   // Without a logged-in session every back-office page answers the login page.
   const std::string account = sessions.Account(session);
   if (account.empty()) return Page(LoginPage(kNotLoggedIn));
-  if (frame) return Page(FramePage());
+  if (frame) return Page(FramePage(SiteTemplateNumber(sites, account)));
+  const SiteRequest request{req.method, script, target, req.params, account, name};
+  if (std::optional<SiteAnswer> answer = SitePage(sites, request)) {
+    Reply reply = Page(std::move(answer->html));
+    reply.delay_ms = answer->delay_ms;
+    return reply;
+  }
   return Page(ConsolePageHtml(name, target, account));
 }
 
@@ -205,7 +233,7 @@ Reply BackOffice::Impl::CheckLogin(const httplib::Request& req, const std::strin
   if (expected.empty() || captcha != expected) return Page(LoginFailedPage("验证码错误，请返回重新输入！"));
   if (!accounts.Matches(account, password)) return Page(LoginFailedPage("帐号或密码错误！"));
   sessions.LogIn(session, account);
-  return Page(FramePage());
+  return Page(FramePage(SiteTemplateNumber(sites, account)));
 }
 
 Reply BackOffice::Impl::Register(const httplib::Request& req, const std::string& session) {
@@ -225,6 +253,7 @@ Reply BackOffice::Impl::Register(const httplib::Request& req, const std::string&
     error = "该帐号已被注册，请换一个帐号！";
   }
   if (!error.empty()) return Page(RegistrationPage(error, form));
+  sites.AddAccount(form[kAccount], form[kPassword]);
   return Page(RegistrationDonePage(form[kAccount]));
 }
 
@@ -285,12 +314,21 @@ BackOffice::~BackOffice() {
 
 bool BackOffice::Start() {
   Impl& impl = *impl_;
+  if (!impl.options.data_file.empty() && !impl.sites.Open(impl.options.data_file, impl.start_error)) {
+    impl.start_error = "cannot open the data file " + impl.options.data_file + ": " + impl.start_error;
+    return false;
+  }
+  for (auto& [account, password] : impl.sites.Accounts()) impl.accounts.Add(account, password);
+  impl.sites.SeedDemo(kDemoAccount);
   if (impl.options.port == 0) {
     impl.port = impl.server.bind_to_any_port("127.0.0.1");
   } else if (impl.server.bind_to_port("127.0.0.1", impl.options.port)) {
     impl.port = impl.options.port;
   }
-  if (impl.port <= 0) return false;
+  if (impl.port <= 0) {
+    impl.start_error = "cannot listen on 127.0.0.1:" + std::to_string(impl.options.port);
+    return false;
+  }
   impl.thread = std::thread([&impl] { impl.server.listen_after_bind(); });
   // httplib ignores a stop that comes before its loop runs, so wait for the
   // loop before anyone may call Stop.
@@ -302,6 +340,10 @@ bool BackOffice::Start() {
     return false;
   }
   return true;
+}
+
+const std::string& BackOffice::start_error() const {
+  return impl_->start_error;
 }
 
 int BackOffice::port() const {

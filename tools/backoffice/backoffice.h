@@ -3,6 +3,7 @@
 // client sees it, on 127.0.0.1.
 
 #include <memory>
+#include <string>
 
 #include "options.h"
 #include "sessions.h"
@@ -21,9 +22,11 @@ class BackOffice {
   BackOffice(const BackOffice&) = delete;
   BackOffice& operator=(const BackOffice&) = delete;
 
-  // Binds 127.0.0.1 on the configured port (0: a free one) and serves from a
-  // thread of its own. False when the port cannot be had.
+  // Opens the data file when one is configured, binds 127.0.0.1 on the
+  // configured port (0: a free one) and serves from a thread of its own.
+  // False when the data file or the port cannot be had; start_error says which.
   bool Start();
+  const std::string& start_error() const;
   // The port it listens on, once started.
   int port() const;
   // Stops serving. Answers still held back (slow or hanging) are dropped

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
 
   backoffice::BackOffice server(*parsed.options);
   if (!server.Start()) {
-    std::cerr << "backoffice: cannot listen on 127.0.0.1:" << parsed.options->port << "\n";
+    std::cerr << "backoffice: " << server.start_error() << "\n";
     return 1;
   }
   std::cout << "Back office listening on http://127.0.0.1:" << server.port() << "/User_User/Admin_Login.asp\n"

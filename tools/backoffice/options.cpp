@@ -33,6 +33,7 @@ std::string Usage() {
          "  --port N               port to listen on (default 8700; 0 picks a free one)\n"
          "  --captcha DDDD         every captcha is these four digits (default: random)\n"
          "  --session-minutes N    a session lapses after N idle minutes (default 20)\n"
+         "  --data FILE            keep the accounts and sites in this SQLite file across runs\n"
          "  --help                 show this text\n"
          "\n"
          "Misbehaviour, for reliability tests:\n"
@@ -70,6 +71,10 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> args) {
       const auto minutes = text ? ParseNumber(*text, 1, 24 * 60) : std::nullopt;
       if (!minutes) return fail("--session-minutes needs a number from 1 to 1440");
       options.session_timeout = std::chrono::minutes(*minutes);
+    } else if (flag == "--data") {
+      const std::string* text = value();
+      if (!text || text->empty()) return fail("--data needs a file name");
+      options.data_file = *text;
     } else if (flag == "--slow") {
       const std::string* text = value();
       const auto ms = text ? ParseNumber(*text, 0, 3'600'000) : std::nullopt;

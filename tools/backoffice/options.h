@@ -19,6 +19,7 @@ struct Options {
   int port = kDefaultPort;  // 0 lets the system choose a free port
   std::string captcha;      // fixed captcha text (four digits); empty: random
   std::chrono::seconds session_timeout = std::chrono::minutes(20);
+  std::string data_file;  // where the sites are kept across runs; empty: in memory only
 
   // Misbehaviour. slow, hang, truncate and broken_encoding act on every answer,
   // or, when `only` is set, on requests whose path contains it.

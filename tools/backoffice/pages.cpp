@@ -15,28 +15,6 @@ namespace {
 
 constexpr std::string_view kServerRoot = "/User_User/";
 
-std::string Head(std::string_view title) {
-  std::string html =
-      "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\r\n"
-      "<html>\r\n<head>\r\n"
-      "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\">\r\n"
-      "<title>";
-  html += EscapeHtml(title);
-  html +=
-      "</title>\r\n"
-      "<style type=\"text/css\">\r\n"
-      "body{margin:0;font-size:12px;font-family:宋体,SimSun,sans-serif;background:#f4f8fc}\r\n"
-      "table{border-collapse:collapse;margin:8px auto}td,th{border:1px solid #9cc;padding:4px}\r\n"
-      "th{background:#369;color:#fff}.top{background:#369;height:50px}.nav{padding:4px 8px}\r\n"
-      ".notice{color:#c00;text-align:center;padding:6px}.foot{text-align:center;color:#666;padding:8px}\r\n"
-      "</style>\r\n</head>\r\n<body>\r\n";
-  return html;
-}
-
-std::string Foot() {
-  return "<div class=\"foot\">霁蓝舟建站 版权所有 &copy; 2008-2010</div>\r\n</body>\r\n</html>\r\n";
-}
-
 std::string Notice(std::string_view text) {
   if (text.empty()) return {};
   return "<div class=\"notice\">" + EscapeHtml(text) + "</div>\r\n";
@@ -77,6 +55,30 @@ std::string RegistrationRow(RegistrationField field, std::string_view value) {
 
 }  // namespace
 
+std::string PageHead(std::string_view title) {
+  std::string html =
+      "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\r\n"
+      "<html>\r\n<head>\r\n"
+      "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\">\r\n"
+      "<title>";
+  html += EscapeHtml(title);
+  html +=
+      "</title>\r\n"
+      "<style type=\"text/css\">\r\n"
+      "body{margin:0;font-size:12px;font-family:宋体,SimSun,sans-serif;background:#f4f8fc}\r\n"
+      "table{border-collapse:collapse;margin:8px auto}td,th{border:1px solid #9cc;padding:4px}\r\n"
+      "th{background:#369;color:#fff}.top{background:#369;height:50px}.nav{padding:4px 8px}\r\n"
+      ".notice{color:#c00;text-align:center;padding:6px}.foot{text-align:center;color:#666;padding:8px}\r\n"
+      ".done{color:#080;text-align:center;padding:6px;font-weight:bold}h1{font-size:16px;text-align:center}\r\n"
+      ".pages,.tools{text-align:center;padding:4px}.grid td{text-align:center;vertical-align:top}\r\n"
+      "</style>\r\n</head>\r\n<body>\r\n";
+  return html;
+}
+
+std::string PageFoot() {
+  return "<div class=\"foot\">霁蓝舟建站 版权所有 &copy; 2008-2010</div>\r\n</body>\r\n</html>\r\n";
+}
+
 std::string LoginPage(std::string_view notice) {
   // Form 1 holds the account, the password and the captcha as the first three
   // text inputs of the page. Around them stand the things a catalogue has to
@@ -85,7 +87,7 @@ std::string LoginPage(std::string_view notice) {
   // The page does not show the captcha picture itself: the client fetches it
   // on its own, and a second copy loaded by the page would draw a new captcha
   // that replaces the one the user is reading.
-  return Head(kLoginTitle) + Banner() + Notice(notice) +
+  return PageHead(kLoginTitle) + Banner() + Notice(notice) +
          "<form name=\"UserLogin\" method=\"post\" action=\"Admin_ChkLogin.asp\">\r\n"
          "<input type=\"hidden\" name=\"Action\" value=\"Login\">\r\n"
          "<table class=\"login\">\r\n"
@@ -104,15 +106,15 @@ std::string LoginPage(std::string_view notice) {
          "<input type=\"image\" name=\"Login\" src=\"images/login_btn.gif\" alt=\"登陆\">\r\n"
          "<input type=\"reset\" value=\"重填\"></td></tr>\r\n"
          "</table>\r\n</form>\r\n" +
-         Foot();
+         PageFoot();
 }
 
 std::string LoginFailedPage(std::string_view reason) {
-  return Head(kLoginFailedTitle) + Banner() + Notice(reason) +
-         "<table><tr><td><a href=\"Admin_Login.asp\">返回重新登陆</a></td></tr></table>\r\n" + Foot();
+  return PageHead(kLoginFailedTitle) + Banner() + Notice(reason) +
+         "<table><tr><td><a href=\"Admin_Login.asp\">返回重新登陆</a></td></tr></table>\r\n" + PageFoot();
 }
 
-std::string FramePage() {
+std::string FramePage(int style) {
   std::string html =
       "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Frameset//EN\">\r\n"
       "<html>\r\n<head>\r\n"
@@ -122,7 +124,9 @@ std::string FramePage() {
   html +=
       "</title>\r\n</head>\r\n"
       "<frameset rows=\"60,*\" frameborder=\"0\" border=\"0\" framespacing=\"0\">\r\n"
-      "<frame name=\"topFrame\" src=\"Admin_Index_Top.asp?FengGe=5\" scrolling=\"no\" noresize>\r\n"
+      "<frame name=\"topFrame\" src=\"Admin_Index_Top.asp?FengGe=" +
+      std::to_string(style) +
+      "\" scrolling=\"no\" noresize>\r\n"
       "<frame name=\"mainFrame\" src=\"Admin_Index_Main.asp\">\r\n"
       "<noframes><body>您的浏览器不支持框架。</body></noframes>\r\n"
       "</frameset>\r\n</html>\r\n";
@@ -151,7 +155,7 @@ std::string RegistrationPage(std::string_view error, const RegistrationForm& val
           "</select></td><td>&nbsp;</td></tr>\r\n";
     }
   }
-  return Head(kRegistrationTitle) + Banner() + Notice(error) +
+  return PageHead(kRegistrationTitle) + Banner() + Notice(error) +
          "<form name=\"ZhuCe\" method=\"post\" action=\"Admin_ZhuCe.asp?menu=SaveProfile\">\r\n"
          "<input type=\"hidden\" name=\"LaiYuan\" value=\"WriteProfile\">\r\n"
          "<table class=\"reg\">\r\n<tr><th colspan=\"3\">用户注册（以下均为必填项）</th></tr>\r\n" +
@@ -161,13 +165,13 @@ std::string RegistrationPage(std::string_view error, const RegistrationForm& val
          "<tr><td colspan=\"3\"><input type=\"submit\" value=\"提交注册\"> "
          "<input type=\"reset\" value=\"重新填写\"></td></tr>\r\n"
          "</table>\r\n</form>\r\n" +
-         Foot();
+         PageFoot();
 }
 
 std::string RegistrationDonePage(std::string_view account) {
-  return Head(kRegistrationDoneTitle) + Banner() + "<table><tr><td>恭喜您，注册成功！您的帐号是：" +
+  return PageHead(kRegistrationDoneTitle) + Banner() + "<table><tr><td>恭喜您，注册成功！您的帐号是：" +
          EscapeHtml(account) + "</td></tr>\r\n<tr><td><a href=\"Admin_Login.asp\">立即登陆</a></td></tr></table>\r\n" +
-         Foot();
+         PageFoot();
 }
 
 std::string ConsolePageHtml(std::string_view name, std::string_view address, std::string_view account) {
@@ -177,7 +181,7 @@ std::string ConsolePageHtml(std::string_view name, std::string_view address, std
   const std::string_view script = address.substr(0, mark);
   const std::string_view query = mark == std::string_view::npos ? std::string_view() : address.substr(mark + 1);
   const std::string heading = std::string(name) + " - " + std::string(relative);
-  return Head(heading) + "<h1>" + EscapeHtml(heading) + "</h1>\r\n" +
+  return PageHead(heading) + "<h1>" + EscapeHtml(heading) + "</h1>\r\n" +
          "<table class=\"page\">\r\n"
          "<tr><td>页面：</td><td>" +
          EscapeHtml(script) + "</td></tr>\r\n" + "<tr><td>参数：</td><td>" +
@@ -185,15 +189,16 @@ std::string ConsolePageHtml(std::string_view name, std::string_view address, std
          "<tr><td>当前帐号：</td><td>" + EscapeHtml(account) + "</td></tr>\r\n" +
          "</table>\r\n"
          "<div class=\"nav\"><a href=\"Admin_Index_Main.asp\">返回管理首页</a></div>\r\n" +
-         Foot();
+         PageFoot();
 }
 
 std::string NotFoundPage(std::string_view address) {
-  return Head(kNotFoundTitle) + "<h1>" + kNotFoundTitle + "</h1>\r\n<p>" + EscapeHtml(address) + "</p>\r\n" + Foot();
+  return PageHead(kNotFoundTitle) + "<h1>" + kNotFoundTitle + "</h1>\r\n<p>" + EscapeHtml(address) + "</p>\r\n" +
+         PageFoot();
 }
 
 std::string CaptchaErrorPage() {
-  return Head("验证码错误") + "<p>验证码图片生成失败，请稍后再试。</p>\r\n" + Foot();
+  return PageHead("验证码错误") + "<p>验证码图片生成失败，请稍后再试。</p>\r\n" + PageFoot();
 }
 
 }  // namespace backoffice

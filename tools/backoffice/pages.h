@@ -16,12 +16,18 @@ extern const char kRegistrationTitle[];
 extern const char kRegistrationDoneTitle[];
 extern const char kNotFoundTitle[];
 
+// The start of every page up to its <body>: doctype, GBK meta tag, `title`
+// and the back office's style sheet; and its end, with the copyright line.
+std::string PageHead(std::string_view title);
+std::string PageFoot();
+
 // The login page. `notice` (GBK, may be empty) is shown above the form, for
 // instance when a back-office page was asked for outside a logged-in session.
 std::string LoginPage(std::string_view notice);
 std::string LoginFailedPage(std::string_view reason);
-// The frame page of the back office: its top bar and its main page.
-std::string FramePage();
+// The frame page of the back office: its top bar, drawn in the site's
+// template `style`, and its main page.
+std::string FramePage(int style);
 
 // The registration form, with `error` above it when a post was refused; the
 // refused post's values (all but the passwords and the captcha) are filled in

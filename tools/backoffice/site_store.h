@@ -1,0 +1,79 @@
+#pragma once
+// Every account's site: its settings and its lists, in memory, and with a
+// data file also in a small SQLite database, so that a restarted simulator
+// finds them again. Shared by the server's worker threads; it locks itself.
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "site_schema.h"
+
+namespace backoffice {
+
+using Values = std::map<std::string, std::string, std::less<>>;
+
+struct Entry {
+  int id = 0;
+  Values values;  // by field key, GBK
+};
+
+class Database;
+
+class SiteStore {
+ public:
+  // Memory only.
+  SiteStore();
+  ~SiteStore();
+  SiteStore(const SiteStore&) = delete;
+  SiteStore& operator=(const SiteStore&) = delete;
+
+  // Keeps everything in the SQLite file `path` as well, and loads what it
+  // holds. False, with `error` set, when the file cannot be opened or read.
+  bool Open(const std::string& path, std::string& error);
+
+  // Accounts that were registered, with their passwords, as stored.
+  std::vector<std::pair<std::string, std::string>> Accounts() const;
+  void AddAccount(const std::string& account, const std::string& password);
+
+  // Gives `account` the demo site's settings and lists when it has no site
+  // yet. Any other account gets a plain site on first use.
+  void SeedDemo(const std::string& account);
+
+  std::string Setting(std::string_view account, std::string_view key);
+  void SaveSettings(std::string_view account, const Values& values);
+
+  // The entries of a list, in the order they were added.
+  std::vector<Entry> Entries(std::string_view account, const Collection& collection);
+  std::optional<Entry> Find(std::string_view account, const Collection& collection, int id);
+  // Adds an entry and returns its id; `stamp` fills the collection's time field.
+  int Add(std::string_view account, const Collection& collection, Values values, const std::string& stamp);
+  // Replaces the posted fields of an entry; false when there is none.
+  bool Update(std::string_view account, const Collection& collection, int id, const Values& values);
+  bool Remove(std::string_view account, const Collection& collection, int id);
+
+ private:
+  struct Site {
+    Values settings;
+    std::map<std::string, std::map<int, Values>, std::less<>> lists;
+    std::map<std::string, int, std::less<>> next_ids;
+  };
+  Site& SiteOf(std::string_view account);
+  void Load();
+  // Writes the values of one entry to the database; the caller holds the lock.
+  void WriteEntry(std::string_view account, std::string_view kind, int id, const Values& values);
+
+  mutable std::mutex mutex_;
+  std::map<std::string, Site, std::less<>> sites_;
+  std::unique_ptr<Database> database_;
+};
+
+// The settings a new site starts with, for `account`.
+Values DefaultSettings(std::string_view account);
+
+}  // namespace backoffice
