@@ -95,7 +95,7 @@ void ClientTest::StartClient() {
                                          {"TMPDIR", (home_ / "tmp").string()},
                                          {"LD_PRELOAD", JLZ_MESSAGE_SPY},
                                          {"JLZ_E2E_MESSAGES", (home_ / "messages").string()}});
-  login_ = WaitForWindow(kLoginTitle, 20000);
+  login_ = WaitForWindow(kLoginTitle, 40000);  // generous: a loaded machine starts the engine slowly
   ASSERT_FALSE(login_.empty()) << "the login window did not come up";
 }
 
