@@ -12,6 +12,7 @@ packages=(
   fonts-noto-cjk fonts-wqy-zenhei
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 locales
   clang-format clang-tidy
+  clang-14 libclang-rt-14-dev
 )
 
 # The Wine tests run under the Chinese locale, whose ANSI code page is 936.

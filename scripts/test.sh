@@ -3,7 +3,9 @@
 #   1. the format of every source (.clang-format), and the direction of the
 #      includes under src/;
 #   2. the tests that need no display, under AddressSanitizer and UBSan;
-#   3. the whole Linux build, the Windows client for 32 and 64 bits (MinGW),
+#   3. the fuzz targets (clang's libFuzzer), each for a few seconds from
+#      its seed corpus;
+#   4. the whole Linux build, the Windows client for 32 and 64 bits (MinGW),
 #      clang-tidy over src/, and every test: those with windows under Xvfb,
 #      and the 64-bit Windows build under Wine.
 set -euo pipefail
@@ -21,6 +23,9 @@ cmake -S . -B build-asan -DJLZ_HOST=none -DJLZ_BUILD_BENCH=OFF -DCMAKE_BUILD_TYP
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" >/dev/null
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan -L nodisplay --output-on-failure -j"$jobs"
+
+echo "== fuzzing: every parser of outside bytes for a bounded time"
+bash scripts/fuzz.sh 5
 
 echo "== every test"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJLZ_WIN64_BUILD="$PWD/build-win64" >/dev/null

@@ -79,6 +79,9 @@ class WindowSystem {
   virtual std::string ControlText(WindowHandle window, int index) = 0;
   // IWebBrowser2::Navigate on a browser control; returns at once.
   virtual void NavigateBrowser(WindowHandle window, int index, const std::string& address) = 0;
+  // IWebBrowser2::get_Busy: the browser control is still loading a page
+  // (a navigation or a form's submission has not finished).
+  virtual bool BrowserBusy(WindowHandle window, int index) = 0;
   // A drawing panel's picture (bytes of BMP, JPEG, GIF, ICO, CUR or PCX); bytes
   // it cannot recognise or decode leave it empty. Repaints the panel.
   virtual void SetPanelPicture(WindowHandle window, int index, const Bytes& picture) = 0;

@@ -23,6 +23,7 @@ class Process {
   // Its exit code once it has ended within `timeout_ms`, nothing otherwise.
   std::optional<int> WaitForExit(int timeout_ms);
   void Terminate();
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;

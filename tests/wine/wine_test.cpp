@@ -97,7 +97,7 @@ TEST_F(Wine, TheHostDecodesEveryPictureFormat) {
 const char kAnswer[] = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\nConnection: close\r\n\r\nABCD";
 
 TEST_F(Wine, HttpSendsTheAgentAndTheProcessCookiesAndSkipsTheCache) {
-  testing::RawServer server(kAnswer, testing::RawServer::Behaviour::Answer, 60'000);
+  testing::RawServer server(kAnswer, testing::RawServer::Behaviour::Answer, {.accept_wait_ms = 60'000});
   const std::string url = server.Base() + "/User_User/Admin_VerifyCode.asp#fragment";
   const std::string output =
       RunToEnd(kBin + "/win32_check.exe", {"http", "--cookie=jlzsession=abc123@" + server.Base() + "/", url});
@@ -116,8 +116,8 @@ TEST_F(Wine, HttpKeepsTheCookiesAnAnswerSetsAndReturnsPartialBodies) {
   testing::RawServer first(
       "HTTP/1.1 200 OK\r\nSet-Cookie: jlzsession=fromserver; path=/\r\nContent-Length: 100\r\n"
       "Connection: close\r\n\r\n0123456789",
-      testing::RawServer::Behaviour::Answer, 60'000);
-  testing::RawServer second(kAnswer, testing::RawServer::Behaviour::Answer, 60'000);
+      testing::RawServer::Behaviour::Answer, {.accept_wait_ms = 60'000});
+  testing::RawServer second(kAnswer, testing::RawServer::Behaviour::Answer, {.accept_wait_ms = 60'000});
   const std::string output =
       RunToEnd(kBin + "/win32_check.exe", {"http", first.Base() + "/User_User/Admin_Login.asp", second.Base() + "/"});
   EXPECT_NE(output.find("bytes 10\nbody 30313233343536373839"), std::string::npos) << "the partial body\n" << output;

@@ -82,6 +82,11 @@ void BrowserSite::Navigate(const std::string& address) {
   SysFreeString(url);
 }
 
+bool BrowserSite::Busy() const {
+  VARIANT_BOOL busy = VARIANT_FALSE;
+  return browser_ != nullptr && SUCCEEDED(browser_->get_Busy(&busy)) && busy != VARIANT_FALSE;
+}
+
 void BrowserSite::Close() {
   if (browser_ != nullptr) {
     browser_->Release();

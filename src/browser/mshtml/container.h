@@ -21,6 +21,8 @@ class BrowserSite final : public IOleClientSite, public IOleInPlaceSite, public 
   HWND window() const { return window_; }
   // IWebBrowser2::Navigate with no flags, target, post data or headers.
   void Navigate(const std::string& address);
+  // IWebBrowser2::get_Busy; false without a control.
+  bool Busy() const;
   // Closes the control and gives up the site's own reference.
   void Close();
 

@@ -36,6 +36,11 @@ class MshtmlBrowsers final : public win32::BrowserFactory {
     if (found != sites_.end()) found->second->Navigate(address);
   }
 
+  bool Busy(HWND control) override {
+    const auto found = sites_.find(control);
+    return found != sites_.end() && found->second->Busy();
+  }
+
   void DestroyBrowser(HWND control) override {
     const auto found = sites_.find(control);
     if (found == sites_.end()) return;

@@ -27,7 +27,14 @@ bool DeclaredSizeFits(std::span<const std::uint8_t> b, PictureFormat format, con
     return b.size() >= 10 && WithinLimits(ReadLe16(b, 6), ReadLe16(b, 8), limits);
   }
   if (b.size() < 26) return false;
-  if (ReadLe32(b, 14) == 12) return WithinLimits(ReadLe16(b, 18), ReadLe16(b, 20), limits);
+  // gdk-pixbuf allocates what the info header's size field says before it
+  // reads the header, so only the sizes of the header's known versions pass;
+  // and the pixels must begin inside the bytes.
+  const std::uint32_t header = ReadLe32(b, 14);
+  const bool known = header == 12 || header == 16 || header == 40 || header == 52 || header == 56 || header == 64 ||
+                     header == 108 || header == 124;
+  if (!known || ReadLe32(b, 10) >= b.size()) return false;
+  if (header == 12) return WithinLimits(ReadLe16(b, 18), ReadLe16(b, 20), limits);
   const auto width = static_cast<std::int32_t>(ReadLe32(b, 18));
   const auto height = static_cast<std::int32_t>(ReadLe32(b, 22));
   return WithinLimits(width, std::llabs(static_cast<long long>(height)), limits);

@@ -14,6 +14,7 @@ class PlaceholderBrowsers final : public BrowserFactory {
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
   }
   void Navigate(HWND, const std::string&) override {}
+  bool Busy(HWND) override { return false; }
   void DestroyBrowser(HWND) override {}
   browser::DispatchRef ObjectFromResult(std::intptr_t) override { return {}; }
 };

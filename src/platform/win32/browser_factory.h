@@ -24,6 +24,8 @@ class BrowserFactory {
   virtual HWND CreateBrowser(HWND parent, const RECT& place, int id, const std::string& address) = 0;
   // IWebBrowser2::Navigate: returns at once.
   virtual void Navigate(HWND control, const std::string& address) = 0;
+  // IWebBrowser2::get_Busy: still loading a page.
+  virtual bool Busy(HWND control) = 0;
   // Just before the host destroys the control's window.
   virtual void DestroyBrowser(HWND control) = 0;
   // ObjectFromLresult for the HTML document interface, as a reference.

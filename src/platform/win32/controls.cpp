@@ -235,6 +235,12 @@ void Win32Host::NavigateBrowser(WindowHandle window, int index, const std::strin
   }
 }
 
+bool Win32Host::BrowserBusy(WindowHandle window, int index) {
+  NativeControl* control = FindControl(window, index);
+  return control != nullptr && control->hwnd != nullptr && control->design->kind == ControlKind::Browser &&
+         browsers_->Busy(control->hwnd);
+}
+
 void Win32Host::StartTimer(WindowHandle window, int index, int period_ms) {
   NativeControl* control = FindControl(window, index);
   if (control == nullptr || control->design->kind != ControlKind::Timer) return;

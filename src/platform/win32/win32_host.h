@@ -78,6 +78,7 @@ class Win32Host final : public platform::Host {
   void SetControlText(platform::WindowHandle window, int index, const std::string& text) override;
   std::string ControlText(platform::WindowHandle window, int index) override;
   void NavigateBrowser(platform::WindowHandle window, int index, const std::string& address) override;
+  bool BrowserBusy(platform::WindowHandle window, int index) override;
   void SetPanelPicture(platform::WindowHandle window, int index, const platform::Bytes& picture) override;
   void StartTimer(platform::WindowHandle window, int index, int period_ms) override;
   void StopTimer(platform::WindowHandle window, int index) override;
