@@ -54,6 +54,8 @@ bool MoveFocus(NativeWindow& window, Direction direction) {
   const int count = static_cast<int>(window.controls.size());
   const int step = direction == Direction::Forward ? 1 : -1;
   int at = FocusedControl(window);
+  // The focus in something of the toolkit's own (a find bar) keeps its Tab.
+  if (at < 0 && gtk_window_get_focus(GTK_WINDOW(window.window)) != nullptr) return false;
   // Without a focused control the walk starts before the first (or after the last).
   if (at < 0) at = direction == Direction::Forward ? -1 : count;
   for (int n = 1; n <= count; ++n) {
