@@ -226,7 +226,15 @@ void GtkHost::ShowNativeWindow(WindowHandle window, platform::ShowCommand comman
       gtk_widget_show(w->window);
       if (!w->minimised) gtk_window_present(gtk_window);
       break;
-    case platform::ShowCommand::Hide: gtk_widget_hide(w->window); break;
+    case platform::ShowCommand::Hide:
+      // A window that only its tray icon brings back, where no tray shows
+      // the icon, goes to the taskbar instead of out of the user's reach.
+      if (OnlyUnreachableTrayIcons(window)) {
+        ShowNativeWindow(window, platform::ShowCommand::Minimise);
+        break;
+      }
+      gtk_widget_hide(w->window);
+      break;
     case platform::ShowCommand::Restore:
       w->minimised = false;
       gtk_window_deiconify(gtk_window);
