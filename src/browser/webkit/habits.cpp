@@ -163,6 +163,9 @@ gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, gchar* address, GErr
       g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD)) {
     return FALSE;
   }
+  // A browser no one sees (the hidden login page, the probe's) keeps the
+  // engine's own handling, so that whoever drives it learns of the failure.
+  if (!gtk_widget_get_mapped(GTK_WIDGET(view))) return FALSE;
   const std::string page = LoadErrorPage(address != nullptr ? address : "", error->message);
   webkit_web_view_load_alternate_html(view, page.c_str(), address, address);
   return TRUE;
