@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "browser/webkit/extension/page_walk.h"
 #include "browser/webkit/extension/scripts.h"
 #include "browser/webkit/json_string.h"
 
@@ -43,25 +44,33 @@ void PageObjects::Reset(JSCContext* main_world) {
 std::optional<wire::Answer> PageObjects::Serve(const wire::Request& request) {
   for (std::uint64_t id : request.releases) table_.erase(id);
   if (request.op == wire::Op::Release) return std::nullopt;
-  const JsValue target = Target(request.target);
   wire::Answer answer = Answer(wire::Status::Stale);
-  if (target && resolve_) {
-    // A NUL would cut the name short and reach another member.
-    const bool usable = !request.name.empty() && request.name.find('\0') == std::string::npos;
-    bool threw = false;
-    const auto key = usable ? Resolve(target.get(), request.name, threw) : std::nullopt;
-    if (!key) {
-      answer = Answer(threw ? wire::Status::Failed : wire::Status::Missing);
-    } else if (request.op == wire::Op::Get) {
-      answer = Get(target.get(), *key);
-    } else if (request.op == wire::Op::Put) {
-      answer = Put(target.get(), *key, request);
-    } else {
-      answer = Call(target.get(), *key, request);
-    }
+  if (request.op == wire::Op::Walk) {
+    answer = ServeWalk(*this, request);
+  } else if (const JsValue target = Target(request.target)) {
+    std::vector<JsValue> args;
+    args.reserve(request.args.size());
+    for (const wire::Value& arg : request.args) args.push_back(Import(arg));
+    const Outcome outcome = Apply(request.op, target.get(), request.name, args);
+    answer.status = outcome.status;
+    if (outcome.value) answer.value = Export(outcome.value.get());
   }
   answer.seq = request.seq;
   return answer;
+}
+
+PageObjects::Outcome PageObjects::Apply(wire::Op op, JSCValue* object, const std::string& name,
+                                        std::span<const JsValue> args) {
+  if (!resolve_) return {wire::Status::Stale, {}};
+  // A NUL would cut the name short and reach another member.
+  const bool usable = !name.empty() && name.find('\0') == std::string::npos;
+  bool threw = false;
+  const auto key = usable ? Resolve(object, name, threw) : std::nullopt;
+  if (!key) return {threw ? wire::Status::Failed : wire::Status::Missing, {}};
+  if (op == wire::Op::Get) return Get(object, *key);
+  if (op == wire::Op::Put) return Put(object, *key, args);
+  if (op == wire::Op::Call) return Call(object, *key, args);
+  return {wire::Status::Failed, {}};
 }
 
 JsValue PageObjects::Target(std::uint64_t id) {
@@ -98,34 +107,30 @@ std::optional<std::string> PageObjects::Resolve(JSCValue* object, const std::str
   return spelled;
 }
 
-wire::Answer PageObjects::Get(JSCValue* object, const std::string& key) {
-  const JsValue value(jsc_value_object_get_property(object, key.c_str()));
-  if (Threw(object)) return Answer(wire::Status::Failed);
-  return Answer(wire::Status::Ok, Export(value.get()));
+PageObjects::Outcome PageObjects::Get(JSCValue* object, const std::string& key) {
+  JsValue value(jsc_value_object_get_property(object, key.c_str()));
+  if (Threw(object)) return {wire::Status::Failed, {}};
+  return {wire::Status::Ok, std::move(value)};
 }
 
-wire::Answer PageObjects::Put(JSCValue* object, const std::string& key, const wire::Request& request) {
+PageObjects::Outcome PageObjects::Put(JSCValue* object, const std::string& key, std::span<const JsValue> args) {
   JSCContext* context = jsc_value_get_context(put_.get());
-  const JsValue value = Import(context, request.args.empty() ? wire::Value() : request.args.front());
+  const JsValue value = args.empty() ? JsValue(jsc_value_new_undefined(context)) : args.front();
   const JsValue name(jsc_value_new_string(context, key.c_str()));
   JSCValue* params[] = {object, name.get(), value.get()};
   const JsValue accepted(jsc_value_function_callv(put_.get(), 3, params));
-  if (Threw(put_.get()) || !jsc_value_to_boolean(accepted.get())) return Answer(wire::Status::Failed);
-  return Answer(wire::Status::Ok);
+  if (Threw(put_.get()) || !jsc_value_to_boolean(accepted.get())) return {wire::Status::Failed, {}};
+  return {wire::Status::Ok, {}};
 }
 
-wire::Answer PageObjects::Call(JSCValue* object, const std::string& key, const wire::Request& request) {
+PageObjects::Outcome PageObjects::Call(JSCValue* object, const std::string& key, std::span<const JsValue> args) {
   const JsValue method(jsc_value_object_get_property(object, key.c_str()));
-  if (Threw(object) || !jsc_value_is_function(method.get())) return Answer(wire::Status::Failed);
-  JSCContext* context = jsc_value_get_context(invoke_.get());
-  std::vector<JsValue> args;
-  args.reserve(request.args.size());
-  for (const wire::Value& arg : request.args) args.push_back(Import(context, arg));
+  if (Threw(object) || !jsc_value_is_function(method.get())) return {wire::Status::Failed, {}};
   std::vector<JSCValue*> params = {method.get(), object};
   for (const JsValue& arg : args) params.push_back(arg.get());
-  const JsValue result(jsc_value_function_callv(invoke_.get(), static_cast<guint>(params.size()), params.data()));
-  if (Threw(invoke_.get())) return Answer(wire::Status::Failed);
-  return Answer(wire::Status::Ok, Export(result.get()));
+  JsValue result(jsc_value_function_callv(invoke_.get(), static_cast<guint>(params.size()), params.data()));
+  if (Threw(invoke_.get())) return {wire::Status::Failed, {}};
+  return {wire::Status::Ok, std::move(result)};
 }
 
 wire::Value PageObjects::Export(JSCValue* value) {
@@ -147,7 +152,8 @@ wire::Value PageObjects::Export(JSCValue* value) {
   return std::monostate();
 }
 
-JsValue PageObjects::Import(JSCContext* context, const wire::Value& value) {
+JsValue PageObjects::Import(const wire::Value& value) {
+  JSCContext* context = main_world_.get();
   if (const auto* i = std::get_if<std::int32_t>(&value)) return JsValue(jsc_value_new_number(context, *i));
   if (const auto* d = std::get_if<double>(&value)) return JsValue(jsc_value_new_number(context, *d));
   if (const auto* b = std::get_if<bool>(&value)) return JsValue(jsc_value_new_boolean(context, *b));

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -31,16 +32,27 @@ class PageObjects {
 
   size_t HandleCount() const { return table_.size(); }
 
- private:
+  // What a get, put or call came to; the value is the engine's own (empty for a put).
+  struct Outcome {
+    wire::Status status = wire::Status::Ok;
+    JsValue value;
+  };
+  // One get, put (of args[0]) or call on `object`, through the member lookup
+  // that every request takes; a walk reaches the page through it too.
+  Outcome Apply(wire::Op op, JSCValue* object, const std::string& name, std::span<const JsValue> args);
+  // The object a handle stands for; empty for a stale one.
   JsValue Target(std::uint64_t id);
+  // A value as it travels: an object becomes a new handle in the table.
+  wire::Value Export(JSCValue* value);
+  JsValue Import(const wire::Value& value);
+
+ private:
   JsValue CurrentDocument();
   // The member's own spelling, or nothing; `threw` tells a throwing lookup from a missing member.
   std::optional<std::string> Resolve(JSCValue* object, const std::string& name, bool& threw);
-  wire::Answer Get(JSCValue* object, const std::string& key);
-  wire::Answer Put(JSCValue* object, const std::string& key, const wire::Request& request);
-  wire::Answer Call(JSCValue* object, const std::string& key, const wire::Request& request);
-  wire::Value Export(JSCValue* value);
-  JsValue Import(JSCContext* context, const wire::Value& value);
+  Outcome Get(JSCValue* object, const std::string& key);
+  Outcome Put(JSCValue* object, const std::string& key, std::span<const JsValue> args);
+  Outcome Call(JSCValue* object, const std::string& key, std::span<const JsValue> args);
 
   GObjectPtr<JSCContext> main_world_;  // the main frame's world, whose document is handle 0
   std::unordered_map<std::uint64_t, JsValue> table_;
