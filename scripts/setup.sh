@@ -10,9 +10,19 @@ packages=(
   libcpp-httplib-dev libsqlite3-dev
   xvfb xauth xdotool imagemagick
   fonts-noto-cjk fonts-wqy-zenhei
-  g++-mingw-w64-i686
+  g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 locales
   clang-format clang-tidy
+  clang-14 libclang-rt-14-dev
 )
+
+# The Wine tests run under the Chinese locale, whose ANSI code page is 936.
+ensure_locale() {
+  locale -a 2>/dev/null | grep -qix 'zh_CN.utf8' && return 0
+  local sudo=()
+  if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
+  "${sudo[@]}" sed -i 's/^# *zh_CN.UTF-8 UTF-8/zh_CN.UTF-8 UTF-8/' /etc/locale.gen
+  "${sudo[@]}" locale-gen >/dev/null
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -21,6 +31,7 @@ for p in "${packages[@]}"; do
 done
 
 if ((${#missing[@]} == 0)); then
+  ensure_locale
   exit 0
 fi
 
@@ -30,3 +41,4 @@ if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+ensure_locale

@@ -1,22 +1,22 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs every test:
-#   1. the format of every source (.clang-format); the program's own code
-#      cross-compiled for 32-bit Windows (MinGW), and a check that it
-#      includes only the seams and the standard library;
+#   1. the format of every source (.clang-format), and the direction of the
+#      includes under src/;
 #   2. the tests that need no display, under AddressSanitizer and UBSan;
-#   3. the whole build, clang-tidy over src/, and every test, those with
-#      windows under Xvfb.
+#   3. the fuzz targets (clang's libFuzzer), each for a few seconds from
+#      its seed corpus;
+#   4. the whole Linux build, the Windows client for 32 and 64 bits (MinGW),
+#      clang-tidy over src/, and every test: those with windows under Xvfb,
+#      and the 64-bit Windows build under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 
 bash scripts/setup.sh
 
-echo "== format, and the portable code: include check and MinGW cross-compile"
+echo "== format, and the include matrix"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 bash scripts/check-includes.sh
-cmake -S . -B build-mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DJLZ_PORTABLE_ONLY=ON >/dev/null
-cmake --build build-mingw -j"$jobs"
 
 echo "== tests without a display, under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DJLZ_HOST=none -DJLZ_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
@@ -24,13 +24,33 @@ cmake -S . -B build-asan -DJLZ_HOST=none -DJLZ_BUILD_BENCH=OFF -DCMAKE_BUILD_TYP
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan -L nodisplay --output-on-failure -j"$jobs"
 
+echo "== fuzzing: every parser of outside bytes for a bounded time"
+bash scripts/fuzz.sh 5
+
 echo "== every test"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJLZ_WIN64_BUILD="$PWD/build-win64" >/dev/null
 cmake --build build -j"$jobs"
+
+echo "== the Windows client: 32-bit (the original platform) and 64-bit (what Wine runs here)"
+for build in i686:build-win32 x86_64:build-win64; do
+  cmake -S . -B "${build#*:}" -DCMAKE_TOOLCHAIN_FILE="cmake/mingw-${build%%:*}.cmake" -DCMAKE_BUILD_TYPE=Release \
+    -DJLZ_RESGEN="$PWD/build/bin/resgen" >/dev/null
+  cmake --build "${build#*:}" -j"$jobs"
+done
 
 echo "== clang-tidy (.clang-tidy) over src/"
 # Clang knows no GBK execution charset; the analysis does not need it.
 mkdir -p build-tidy
 sed 's/-fexec-charset=GBK//g' build/compile_commands.json > build-tidy/compile_commands.json
-git ls-files 'src/*.cpp' | xargs -P"$jobs" -n4 clang-tidy -p build-tidy --quiet --warnings-as-errors='*' 2>/dev/null
+git ls-files 'src/*.cpp' ':!src/platform/win32' ':!src/browser/mshtml' |
+  xargs -P"$jobs" -n4 clang-tidy -p build-tidy --quiet --warnings-as-errors='*' 2>/dev/null
+# The Windows host against MinGW's headers and C++ library.
+mkdir -p build-tidy-win64
+sed 's/-fexec-charset=GBK//g' build-win64/compile_commands.json > build-tidy-win64/compile_commands.json
+mingw=(--extra-arg=--target=x86_64-w64-mingw32 --extra-arg=-nostdinc++)
+for dir in /usr/lib/gcc/x86_64-w64-mingw32/*-win32/include/c++{,/x86_64-w64-mingw32} /usr/x86_64-w64-mingw32/include; do
+  mingw+=(--extra-arg=-isystem"$dir")
+done
+git ls-files 'src/platform/win32/*.cpp' 'src/browser/mshtml/*.cpp' |
+  xargs -P"$jobs" -n4 clang-tidy -p build-tidy-win64 --quiet --warnings-as-errors='*' "${mingw[@]}" 2>/dev/null
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure

@@ -160,7 +160,7 @@ DispatchRef Environment::Load(const std::string& address) {
   host_->NavigateBrowser(window_, 0, gtk::ToGbk(address));
   while (!finished) g_main_context_iteration(nullptr, TRUE);
   g_signal_handler_disconnect(view(), handler);
-  page::WebPage page(*host_);
+  page::WebPage page(*host_, *host_);
   DispatchRef document;
   page.GetDocumentFromWindow(page.FindBrowserWindow(browser_), document);
   while (browser::GetTextProperty(document, "readyState") != "complete") g_main_context_iteration(nullptr, FALSE);
@@ -200,7 +200,7 @@ void Catalogue(benchmark::State& state, Route route) {
   const RouteFor chosen(route);
   const DispatchRef document =
       DocumentBy(route, environment->Load(environment->Url("/generated/" + std::to_string(state.range(0)))));
-  page::WebPage page(environment->host());
+  page::WebPage page(environment->host(), environment->host());
   const BusyLoad load(state.range(1) != 0);
   for (auto _ : state) page.AttachToDocument(document);
   state.counters["text_inputs"] = page.TextInputCount();
@@ -212,7 +212,7 @@ void FindByName(benchmark::State& state, Route route) {
   const RouteFor chosen(route);
   const DispatchRef document =
       DocumentBy(route, environment->Load(environment->Url("/divs/" + std::to_string(state.range(0)))));
-  page::WebPage page(environment->host());
+  page::WebPage page(environment->host(), environment->host());
   page.AttachToDocument(document);
   if (page.DivCount() != state.range(0)) state.SkipWithError("the divs were not catalogued");
   const BusyLoad load(state.range(1) != 0);
@@ -222,7 +222,7 @@ void FindByName(benchmark::State& state, Route route) {
 // range(0) for the busy load; the login's catalogues go by `route`.
 void Login(benchmark::State& state, Route route) {
   const RouteFor chosen(route);
-  page::WebPage page(environment->host());
+  page::WebPage page(environment->host(), environment->host());
   const std::string title = gtk::ToGbk("霁蓝舟建站--建站后台管理 【请用1024x768浏览，以获得最佳效果】");
   const BusyLoad load(state.range(0) != 0);
   for (auto _ : state) {

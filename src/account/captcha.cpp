@@ -5,7 +5,8 @@
 namespace jlz::account {
 
 void FetchCaptcha(platform::Window& window, const std::string& panel, const std::string& timer) {
-  // The read blocks the GUI thread until the answer is in or the transfer failed.
+  // The handler goes on once the picture is in or the read failed; the
+  // windows keep painting meanwhile.
   window[panel].SetPicture(window.host().HttpGet(app::BackOfficeBaseAddress() + kCaptchaPath));
   window[timer].SetPeriod(0);
 }

@@ -20,6 +20,11 @@ constexpr char kIdentityPrefix[] = "11010119800101";
 constexpr char kFreeMailDomain[] = "qq.com";
 constexpr char kFillerName[] = "霁蓝舟";
 constexpr int kFieldCount = 9;
+// The server's answer to the registration is awaited this long at most; a
+// browser still busy then counts as no answer.
+constexpr int kFirstLookMs = 2000;
+constexpr int kLookAgainMs = 500;
+constexpr int kAnswerBoundMs = 30000;
 
 std::int64_t DrawFromDevice(std::int64_t low, std::int64_t high) {
   static std::mt19937_64 engine{std::random_device{}()};
@@ -30,6 +35,10 @@ DrawNumber& NumberSource() {
   static DrawNumber draw = DrawFromDevice;
   return draw;
 }
+
+// How long the flow has waited for the registration's answer. One
+// registration window is open at a time (it is modal).
+int answer_waited_ms = 0;
 
 page::WebPage& Page() {
   return app::Shell().Page();
@@ -91,16 +100,21 @@ void OnRegisterClick(Window& w) {
   if (!OffersRegistrationForm()) return ReportFailure(w);
   WriteFields(w);
   Page().SubmitForm(1);
-  w["completionTimer"].SetPeriod(2000);
+  answer_waited_ms = 0;
+  w["completionTimer"].SetPeriod(kFirstLookMs);
   w["registerButton"].SetText("注册中");
   w["registerButton"].SetEnabled(false);
 }
 
-// Two seconds after the submission. A browser that still shows the
+// Two seconds after the submission, and again while the browser is still
+// loading the server's answer, within a bound: a slow server's answer is
+// judged once it has come, not before. A browser that then still shows the
 // registration form got it back from the server, or never got an answer:
 // that registration failed, and saying otherwise would send the user off
 // with an account that does not exist.
 void OnCompletionTick(Window& w) {
+  answer_waited_ms += w["completionTimer"].Period();
+  if (w["browser"].Busy() && answer_waited_ms < kAnswerBoundMs) return w["completionTimer"].SetPeriod(kLookAgainMs);
   w["completionTimer"].SetPeriod(0);
   Page().AttachToWindow(w["browser"].Handle());
   if (OffersRegistrationForm()) return ReportFailure(w);

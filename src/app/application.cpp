@@ -49,7 +49,7 @@ void FatalAllocationFailure(std::size_t bytes) {
 
 // The global page object exists from the moment the shell does, detached;
 // the run registers the exit routine that destroys it.
-Application::Application(platform::Host& host) : host_(host), page_(std::make_unique<page::WebPage>(host)) {
+Application::Application(platform::Host& host) : host_(host), page_(std::make_unique<page::WebPage>(host, host)) {
   g_shell = this;
 }
 

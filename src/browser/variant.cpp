@@ -71,6 +71,9 @@ std::optional<double> TextToNumber(std::string_view text) {
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  // "nan", "inf" and "infinity" are words, not numbers; a magnitude beyond
+  // the double's range ("1e999") is refused above.
+  if (!std::isfinite(value)) return std::nullopt;
   return value;
 }
 
@@ -128,7 +131,9 @@ std::optional<double> Variant::ToNumber() const {
     case VariantType::Bool: return *As<bool>() ? -1.0 : 0.0;
     case VariantType::Text: return TextToNumber(*As<std::string>());
     case VariantType::DateTime: return As<DateTime>()->days;
-    case VariantType::Object: return std::nullopt;
+    case VariantType::Object:
+    case VariantType::Null:
+    case VariantType::Error: return std::nullopt;
   }
   return std::nullopt;
 }
@@ -169,7 +174,9 @@ std::optional<std::string> Variant::ToText() const {
     case VariantType::Bool: return std::string(*As<bool>() ? "True" : "False");
     case VariantType::Text: return *As<std::string>();
     case VariantType::DateTime: return DateTimeToText(*As<DateTime>());
-    case VariantType::Object: return std::nullopt;
+    case VariantType::Object:
+    case VariantType::Null:
+    case VariantType::Error: return std::nullopt;
   }
   return std::nullopt;
 }

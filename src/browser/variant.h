@@ -20,7 +20,21 @@ struct DateTime {
   friend bool operator==(const DateTime&, const DateTime&) = default;
 };
 
-enum class VariantType { Empty, Int32, Double, Bool, Text, DateTime, Object };
+// A null value (VT_NULL): what a member reads as when it holds no value,
+// unlike an empty one (VT_EMPTY), which is a value not yet given.
+struct NullValue {
+  friend bool operator==(const NullValue&, const NullValue&) = default;
+};
+
+// An error value (VT_ERROR) with its status code, such as the one that
+// stands for an optional argument left out (DISP_E_PARAMNOTFOUND).
+struct ErrorValue {
+  std::int32_t code = 0;
+  friend bool operator==(const ErrorValue&, const ErrorValue&) = default;
+};
+
+// The kinds in the order of Variant's alternatives.
+enum class VariantType { Empty, Int32, Double, Bool, Text, DateTime, Object, Null, Error };
 
 class Variant {
  public:
@@ -32,11 +46,16 @@ class Variant {
   explicit Variant(const char* v) : value_(std::string(v)) {}
   explicit Variant(DateTime v) : value_(v) {}
   explicit Variant(DispatchRef v) : value_(std::move(v)) {}
+  explicit Variant(NullValue v) : value_(v) {}
+  explicit Variant(ErrorValue v) : value_(v) {}
 
   VariantType Type() const { return static_cast<VariantType>(value_.index()); }
   bool IsEmpty() const { return Type() == VariantType::Empty; }
 
   // Each conversion yields nothing when the value cannot become that kind.
+  // Empty becomes 0, false or empty text; null and error values, like
+  // objects, become nothing but themselves, as the system's conversions
+  // refuse them with a type mismatch.
   std::optional<double> ToNumber() const;
   std::optional<std::int32_t> ToInt32() const;
   std::optional<bool> ToBool() const;
@@ -53,7 +72,8 @@ class Variant {
   friend bool operator==(const Variant&, const Variant&) = default;
 
  private:
-  std::variant<std::monostate, std::int32_t, double, bool, std::string, DateTime, DispatchRef> value_;
+  std::variant<std::monostate, std::int32_t, double, bool, std::string, DateTime, DispatchRef, NullValue, ErrorValue>
+      value_;
 };
 
 // Text of a number as automation prints it: at most 13 significant digits,
@@ -61,7 +81,8 @@ class Variant {
 std::string NumberToText(double value);
 
 // Parses text as a number the way automation does: surrounding blanks are
-// allowed, anything else after the number is not.
+// allowed, anything else after the number is not, and text that names no
+// finite number ("nan", "inf", "1e999") is no number.
 std::optional<double> TextToNumber(std::string_view text);
 
 // Calendar form of an automation date, "YYYY-MM-DD HH:MM:SS".

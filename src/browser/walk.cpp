@@ -130,8 +130,9 @@ bool GetConstant(Reader& r, Variant& value) {
 std::int32_t WholeNumber(double value) {
   if (std::isnan(value)) return 0;
   const double whole = std::trunc(value);
-  if (whole <= std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-  if (whole >= std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  // A count or size out of range is no answer: the empty value, never the
+  // range's end passed off as a real one.
+  if (whole < std::numeric_limits<std::int32_t>::min() || whole > std::numeric_limits<std::int32_t>::max()) return 0;
   return static_cast<std::int32_t>(whole);
 }
 

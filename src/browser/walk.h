@@ -69,8 +69,8 @@ class WalkAccess {
   ~WalkAccess() = default;
 };
 
-// A number cut toward zero to a 32-bit integer; NaN gives 0 and magnitudes
-// beyond the range stop at its ends.
+// A number cut toward zero to a 32-bit integer; NaN and magnitudes beyond
+// the range give 0, the empty value.
 std::int32_t WholeNumber(double value);
 
 // Runs `program` from `root` over `access`; the output lists, `program.lists`

@@ -31,7 +31,7 @@ WindowHandle VisitChildren(platform::WindowTree& tree, WindowHandle parent, Visi
 }  // namespace
 
 bool WebPage::IsDocumentWindow(WindowHandle window) {
-  return host_.ReadClassName(window, kClassNameBuffer) == kDocumentWindowClass;
+  return windows_.ReadClassName(window, kClassNameBuffer) == kDocumentWindowClass;
 }
 
 bool WebPage::AttachToWindow(WindowHandle window) {
@@ -55,11 +55,11 @@ void WebPage::AttachToDocument(const DispatchRef& document) {
 
 bool WebPage::GetDocumentFromWindow(WindowHandle window, DispatchRef& document) {
   if (!IsDocumentWindow(window)) return false;
-  const std::uint32_t message = host_.RegisterMessage(kDocumentMessage);
+  const std::uint32_t message = windows_.RegisterMessage(kDocumentMessage);
   // The send's own success is not examined: a failed or timed-out send leaves
   // the result 0, and the object lookup then fails.
-  const std::intptr_t result = host_.SendMessageWithTimeout(window, message, 0, 0, kDocumentMessageTimeoutMs);
-  DispatchRef object = host_.ObjectFromResult(result);
+  const std::intptr_t result = windows_.SendMessageWithTimeout(window, message, 0, 0, kDocumentMessageTimeoutMs);
+  DispatchRef object = windows_.ObjectFromResult(result);
   if (object.IsEmpty()) return false;
   document = std::move(object);
   return true;
@@ -79,14 +79,14 @@ std::string WebPage::ColorToHex(std::int32_t colour) const {
 
 WindowHandle WebPage::FindBrowserWindow(WindowHandle window) {
   if (IsDocumentWindow(window)) return window;
-  return VisitChildren(host_, window, [this](WindowHandle child) -> WindowHandle {
+  return VisitChildren(windows_, window, [this](WindowHandle child) -> WindowHandle {
     if (IsDocumentWindow(child)) return child;
     return FindBrowserWindow(child);
   });
 }
 
 bool WebPage::FindAllBrowserWindows(WindowHandle window, WindowList& windows) {
-  VisitChildren(host_, window, [this, &windows](WindowHandle child) -> WindowHandle {
+  VisitChildren(windows_, window, [this, &windows](WindowHandle child) -> WindowHandle {
     if (IsDocumentWindow(child)) windows.push_back(child);
     FindAllBrowserWindows(child, windows);
     return 0;
@@ -100,8 +100,8 @@ void WebPage::WaitForDocument(WindowHandle window, std::int32_t timeout_ms, Time
   if (!GetDocumentFromWindow(document_window, document)) return;
   // The time-out counts polls of 10 ms, not clock time.
   for (std::int64_t elapsed = kPollMs;; elapsed += kPollMs) {
-    host_.Sleep(kPollMs);
-    host_.ProcessPendingMessages();
+    pump_.Sleep(kPollMs);
+    pump_.ProcessPendingMessages();
     const std::string state = GetTextProperty(document, "readyState");
     if (mode == TimeoutMode::Apply && elapsed >= timeout_ms) break;
     if (state == "complete") break;

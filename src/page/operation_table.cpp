@@ -82,7 +82,8 @@ struct Arg<const DispatchRef&> : ArgBase<DispatchRef, ValueKind::Object, Passing
   static std::optional<DispatchRef> Take(SlotCall& call, std::size_t i) { return ObjectOf(call.args[i]); }
 };
 
-// A window handle: a whole number that fits 32 bits, signed or not.
+// A window handle: a whole number that fits 32 bits, signed or not, made a
+// handle as the system widens one.
 template <>
 struct Arg<WindowHandle> : ArgBase<WindowHandle, ValueKind::Window, Passing::Required> {
   static std::optional<WindowHandle> Take(SlotCall& call, std::size_t i) {
@@ -90,7 +91,7 @@ struct Arg<WindowHandle> : ArgBase<WindowHandle, ValueKind::Window, Passing::Req
     if (!number || std::trunc(*number) != *number || *number < -2147483648.0 || *number > 4294967295.0) {
       return std::nullopt;
     }
-    return static_cast<WindowHandle>(static_cast<std::int64_t>(*number));
+    return platform::NumberToHandle(static_cast<std::uint32_t>(static_cast<std::int64_t>(*number)));
   }
 };
 
@@ -170,9 +171,9 @@ Variant ToVariant(R value) {
 Variant ToVariant(Variant value) {
   return value;
 }
-// A window handle as the number it is, unsigned.
+// A window handle as the 32-bit number it is, unsigned.
 Variant ToVariant(WindowHandle window) {
-  return Variant(static_cast<double>(window));
+  return Variant(static_cast<double>(platform::HandleToNumber(window)));
 }
 
 // --- Binding an entry point -----------------------------------------------------
@@ -259,82 +260,13 @@ SlotOutcome MakeCopy(WebPage& page, SlotCall& call) {
   return {};
 }
 
-// The rows, in slot order. The name is the entry point's own spelling.
-// clang-format off
-#define JLZ_SLOT(name) Bind<&WebPage::name>(#name)
-constexpr std::array<Operation, kSlotCount> kOperations = {{
-    {"destructor", {}, ValueKind::None, &ReleaseLikeDestructor},
-    {"copy", {}, ValueKind::Page, &MakeCopy},
-    JLZ_SLOT(AttachToWindow),           JLZ_SLOT(AttachToDocument),        JLZ_SLOT(GetDocumentFromWindow),
-    JLZ_SLOT(ColorToHex),               JLZ_SLOT(FindBrowserWindow),       JLZ_SLOT(FindAllBrowserWindows),
-    JLZ_SLOT(CatalogueElements),        JLZ_SLOT(WaitForDocument),         JLZ_SLOT(Clear),
-    JLZ_SLOT(FireEvent),                JLZ_SLOT(WriteHtml),               JLZ_SLOT(Navigate),
-    JLZ_SLOT(FindFrame),                JLZ_SLOT(LocateFrame),             JLZ_SLOT(FrameCount),
-    JLZ_SLOT(GetFrameHeight),           JLZ_SLOT(GetFrameWidth),           JLZ_SLOT(GetFrameName),
-    JLZ_SLOT(GetFrameId),               JLZ_SLOT(GetFrameDocument),        JLZ_SLOT(DivCount),
-    JLZ_SLOT(GetDocument),              JLZ_SLOT(GetDiv),                  JLZ_SLOT(GetDivOuterText),
-    JLZ_SLOT(GetDivName),               JLZ_SLOT(GetDivId),                JLZ_SLOT(GetDivOuterHtml),
-    JLZ_SLOT(FindDiv),                  JLZ_SLOT(HiddenInputCount),        JLZ_SLOT(GetHiddenInputName),
-    JLZ_SLOT(GetHiddenInputId),         JLZ_SLOT(GetHiddenInputValue),     JLZ_SLOT(FindHiddenInput),
-    JLZ_SLOT(GetHiddenInput),           JLZ_SLOT(TableCount),              JLZ_SLOT(GetTableOuterText),
-    JLZ_SLOT(GetTableOuterHtml),        JLZ_SLOT(GetTableCellCount),       JLZ_SLOT(FindTable),
-    JLZ_SLOT(GetTableName),             JLZ_SLOT(GetTableId),              JLZ_SLOT(GetTableRowCount),
-    JLZ_SLOT(GetTableRowShape),         JLZ_SLOT(GetTableCellDocument),    JLZ_SLOT(GetTable),
-    JLZ_SLOT(ClickButton),              JLZ_SLOT(GetButtonName),           JLZ_SLOT(GetButtonId),
-    JLZ_SLOT(ButtonCount),              JLZ_SLOT(GetImageName),            JLZ_SLOT(GetImageId),
-    JLZ_SLOT(ClickImage),               JLZ_SLOT(FindImage),               JLZ_SLOT(ImageCount),
-    JLZ_SLOT(GetImageHref),             JLZ_SLOT(GetImageSrc),             JLZ_SLOT(GetImage),
-    JLZ_SLOT(FindButton),               JLZ_SLOT(GetButtonValue),          JLZ_SLOT(GetButtonType),
-    JLZ_SLOT(GetButton),                JLZ_SLOT(IsRadioChecked),          JLZ_SLOT(GetRadioName),
-    JLZ_SLOT(GetRadioValue),            JLZ_SLOT(RadioCount),              JLZ_SLOT(GetRadio),
-    JLZ_SLOT(CheckRadio),               JLZ_SLOT(UncheckRadio),            JLZ_SLOT(GetRadioId),
-    JLZ_SLOT(GetMemberNumberByKind),    JLZ_SLOT(GetMemberTextByKind),     JLZ_SLOT(GetMemberBoolByKind),
-    JLZ_SLOT(GetMemberDateTimeByKind),  JLZ_SLOT(GetMemberObjectByKind),   JLZ_SLOT(GetMemberVariantByKind),
-    JLZ_SLOT(SetMemberTextByKind),      JLZ_SLOT(SetMemberVariantByKind),  JLZ_SLOT(SetMemberNumberByKind),
-    JLZ_SLOT(FindRadio),                JLZ_SLOT(CheckboxCount),           JLZ_SLOT(GetCheckboxName),
-    JLZ_SLOT(GetCheckboxId),            JLZ_SLOT(GetCheckboxValue),        JLZ_SLOT(GetCheckbox),
-    JLZ_SLOT(IsCheckboxChecked),        JLZ_SLOT(CheckCheckbox),           JLZ_SLOT(UncheckCheckbox),
-    JLZ_SLOT(SelectCount),              JLZ_SLOT(GetSelectOptionCount),    JLZ_SLOT(GetSelectSelectedIndex),
-    JLZ_SLOT(GetSelectOptionText),      JLZ_SLOT(GetSelectName),           JLZ_SLOT(GetSelectId),
-    JLZ_SLOT(FindSelect),               JLZ_SLOT(FindForm),                JLZ_SLOT(FormCount),
-    JLZ_SLOT(GetFormName),              JLZ_SLOT(GetFormId),               JLZ_SLOT(GetTextInput),
-    JLZ_SLOT(GetTextArea),              JLZ_SLOT(GetForm),                 JLZ_SLOT(GetSelect),
-    JLZ_SLOT(SelectOption),             JLZ_SLOT(TextInputCount),          JLZ_SLOT(GetTextInputType),
-    JLZ_SLOT(GetTextInputName),         JLZ_SLOT(FindTextInput),           JLZ_SLOT(GetTextInputValue),
-    JLZ_SLOT(GetTextInputId),           JLZ_SLOT(SetTextInputValue),       JLZ_SLOT(TextAreaCount),
-    JLZ_SLOT(GetTextAreaName),          JLZ_SLOT(SetTextAreaValue),        JLZ_SLOT(FindTextArea),
-    JLZ_SLOT(GetTextAreaValue),         JLZ_SLOT(GetTextAreaId),           JLZ_SLOT(GetPageOuterHtml),
-    JLZ_SLOT(GetBodyOuterHtml),         JLZ_SLOT(GetPageOuterText),        JLZ_SLOT(GetBodyOuterText),
-    JLZ_SLOT(GetTitle),                 JLZ_SLOT(GetCookie),               JLZ_SLOT(GetDocumentMemberText),
-    JLZ_SLOT(GetDocumentMemberNumber),  JLZ_SLOT(GetDocumentMemberVariant), JLZ_SLOT(GetSelectedContent),
-    JLZ_SLOT(SuppressScriptDialogs),    JLZ_SLOT(GetDomain),               JLZ_SLOT(GetUrl),
-    JLZ_SLOT(LinkCount),                JLZ_SLOT(FindLink),                JLZ_SLOT(GetLinkHref),
-    JLZ_SLOT(GetLinkText),              JLZ_SLOT(ClickLink),               JLZ_SLOT(GetLink),
-    JLZ_SLOT(GetSelectedHtml),          JLZ_SLOT(GetSelectedText),         JLZ_SLOT(PasteHtmlAtSelection),
-    JLZ_SLOT(GetElementsByTagName),     JLZ_SLOT(CollectElementsByTagName), JLZ_SLOT(GetElementFromPoint),
-    JLZ_SLOT(GetElementByNameOrId),     JLZ_SLOT(GetInnerHtml),            JLZ_SLOT(GetInnerText),
-    JLZ_SLOT(GetOuterHtml),             JLZ_SLOT(GetOuterText),            JLZ_SLOT(SubmitForm),
-    JLZ_SLOT(ShowPopup),                JLZ_SLOT(HidePopup),               JLZ_SLOT(RunScript),
-    JLZ_SLOT(FocusElement),             JLZ_SLOT(SetElementVisible),       JLZ_SLOT(SetDocumentMemberText),
-    JLZ_SLOT(SetDocumentMemberNumber),  JLZ_SLOT(SetDocumentMemberVariant), JLZ_SLOT(SetInnerHtml),
-    JLZ_SLOT(SetInnerText),             JLZ_SLOT(SetMemberVariant),        JLZ_SLOT(SetMemberText),
-    JLZ_SLOT(SetMemberNumber),          JLZ_SLOT(GetMemberText),           JLZ_SLOT(GetMemberObject),
-    JLZ_SLOT(GetMemberBool),            JLZ_SLOT(GetMemberDateTime),       JLZ_SLOT(GetMemberNumber),
-    JLZ_SLOT(GetMemberVariant),         JLZ_SLOT(SetOuterHtml),            JLZ_SLOT(SetOuterText),
-    JLZ_SLOT(GetTableCellOuterText),    JLZ_SLOT(GetTableCellOuterHtml),   JLZ_SLOT(GetTableCellLinkCount),
-    JLZ_SLOT(GetTableCellLinkHref),     JLZ_SLOT(GetTableCellLinkText),
-}};
+// The rows, in slot order, from the one list of entry points. The name is
+// the entry point's own spelling.
+#define JLZ_SLOT(name) Bind<&WebPage::name>(#name),
+constexpr std::array<Operation, kSlotCount> kOperations = {{{"destructor", {}, ValueKind::None, &ReleaseLikeDestructor},
+                                                            {"copy", {}, ValueKind::Page, &MakeCopy},
+                                                            JLZ_WEB_PAGE_OPERATIONS(JLZ_SLOT)}};
 #undef JLZ_SLOT
-// clang-format on
-
-// The rows follow the one list of names, slot by slot.
-constexpr bool RowsFollowSlotNames() {
-  for (std::size_t slot = 0; slot < kSlotCount; ++slot) {
-    if (kOperations[slot].name != kSlotNames[slot]) return false;
-  }
-  return true;
-}
-static_assert(RowsFollowSlotNames(), "the slot table's rows must follow kSlotNames");
 
 }  // namespace
 

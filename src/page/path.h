@@ -33,8 +33,8 @@ inline Step Call(std::string_view member, std::vector<browser::Variant> args = {
 // without reaching the page.
 browser::DispatchRef Follow(const browser::DispatchRef& start, std::initializer_list<Step> steps);
 
-// A number cut toward zero to a 32-bit integer; NaN gives 0 and magnitudes
-// beyond the range stop at its ends.
+// A number cut toward zero to a 32-bit integer; NaN and magnitudes beyond
+// the range give 0, the empty value.
 std::int32_t Truncate(double value);
 
 // The 0-based index handed to a collection's "item" for a 1-based number,

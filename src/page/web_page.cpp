@@ -2,7 +2,7 @@
 
 namespace jlz::page {
 
-WebPage::WebPage(platform::Host& host) : host_(host) {}
+WebPage::WebPage(platform::WindowTree& windows, platform::MessagePump& pump) : windows_(windows), pump_(pump) {}
 
 // The destructor does its own releasing rather than going through Clear:
 // the document first, then the lists in field order.
@@ -19,7 +19,8 @@ void WebPage::ReleaseAll() {
 }
 
 WebPage::WebPage(const WebPage& source)
-    : host_(source.host_),
+    : windows_(source.windows_),
+      pump_(source.pump_),
       document_(source.document_),
       Divs(source.Divs),
       Buttons(source.Buttons),

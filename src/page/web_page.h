@@ -60,13 +60,15 @@ enum class TimeoutMode { Ignore = 0, Apply = 1 };
 enum class Visibility { Hidden = 0, Visible = 1 };
 
 class WebPage {
-  platform::Host& host_;
-  DispatchRef document_;  // the attached document; empty while detached
+  platform::WindowTree& windows_;  // finds a browser's document window and asks it for the document
+  platform::MessagePump& pump_;    // lets the page load while WaitForDocument polls
+  DispatchRef document_;           // the attached document; empty while detached
 
  public:
   // A detached object: an empty document and thirteen empty lists. The host
-  // gives it the window-system calls that find a browser's document.
-  explicit WebPage(platform::Host& host);
+  // gives it the window-system calls that find a browser's document, and
+  // the loop that it pumps while it waits for one.
+  WebPage(platform::WindowTree& windows, platform::MessagePump& pump);
 
   // --- 0 to 13: lifecycle, attaching, the catalogue -----------------------
   // Slot 0. Releases the document, then every entry of every list in field order.

@@ -79,6 +79,9 @@ class WindowSystem {
   virtual std::string ControlText(WindowHandle window, int index) = 0;
   // IWebBrowser2::Navigate on a browser control; returns at once.
   virtual void NavigateBrowser(WindowHandle window, int index, const std::string& address) = 0;
+  // IWebBrowser2::get_Busy: the browser control is still loading a page
+  // (a navigation or a form's submission has not finished).
+  virtual bool BrowserBusy(WindowHandle window, int index) = 0;
   // A drawing panel's picture (bytes of BMP, JPEG, GIF, ICO, CUR or PCX); bytes
   // it cannot recognise or decode leave it empty. Repaints the panel.
   virtual void SetPanelPicture(WindowHandle window, int index, const Bytes& picture) = 0;
@@ -101,19 +104,27 @@ class WindowSystem {
 
 enum class MessageIcon { None, Error };
 
+// Waiting on the GUI thread: what a caller that polls needs of the loop.
+class MessagePump {
+ public:
+  // PeekMessage / DispatchMessage until the queue is empty.
+  virtual void ProcessPendingMessages() = 0;
+  // Sleep: blocks the thread; messages wait.
+  virtual void Sleep(int ms) = 0;
+
+ protected:
+  ~MessagePump() = default;
+};
+
 // The message loop, nested loops, message boxes and the end of the process.
-class EventLoop {
+class EventLoop : public MessagePump {
  public:
   // GetMessage / DispatchMessage until PostQuitMessage; returns the quit code.
   virtual int RunMessageLoop() = 0;
   // A nested loop (as a modal window runs one) until `done` holds after a dispatched message.
   virtual void RunNestedLoop(const std::function<bool()>& done) = 0;
-  // PeekMessage / DispatchMessage until the queue is empty.
-  virtual void ProcessPendingMessages() = 0;
   // PostQuitMessage.
   virtual void PostQuit(int code) = 0;
-  // Sleep: blocks the thread; messages wait.
-  virtual void Sleep(int ms) = 0;
   // MessageBoxA with no owner, MB_OK | MB_TASKMODAL (every window of the
   // program disabled while it is up), and MB_ICONERROR for Error. Returns
   // when the user dismisses it; timers keep firing meanwhile.

@@ -57,6 +57,10 @@ void Control::SetUrl(const std::string& address) {
   host().NavigateBrowser(window_.Handle(), index_, address);
 }
 
+bool Control::Busy() const {
+  return design_.kind == ControlKind::Browser && host().BrowserBusy(window_.Handle(), index_);
+}
+
 void Control::SetPicture(const Bytes& picture) {
   host().SetPanelPicture(window_.Handle(), index_, picture);
 }

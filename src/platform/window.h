@@ -52,6 +52,8 @@ class Control {
   // A browser's address: writing it navigates and returns at once.
   void SetUrl(const std::string& address);
   const std::string& Url() const { return url_; }
+  // A browser that is still loading a page (IWebBrowser2's Busy).
+  bool Busy() const;
 
   // A drawing panel's picture.
   void SetPicture(const Bytes& picture);

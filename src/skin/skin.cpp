@@ -23,8 +23,7 @@ int RowOf(int number) {
   return number < 1 || number > 23 ? 1 : number;
 }
 
-// A directory as the platform reports it, with one separator at its end; an
-// unknown directory stays empty, so the name alone is used.
+// A directory as the platform reports it, with one separator at its end.
 std::string WithSeparator(std::string directory, char separator) {
   if (!directory.empty() && directory.back() != separator) directory.push_back(separator);
   return directory;
@@ -43,22 +42,34 @@ std::string_view SkinName(int number) {
 
 void InstallSkinLibrary() {
   platform::Host& host = app::Shell().host();
-  const std::string path = WithSeparator(host.SystemDirectory(), host.PathSeparator()) + kLibraryName;
+  // A refused system directory is no reason to write anywhere else (the
+  // program's folder, say, where libraries are looked for first).
+  const std::string directory = host.SystemDirectory();
+  if (directory.empty()) return;
+  const std::string path = WithSeparator(directory, host.PathSeparator()) + kLibraryName;
   if (host.PathExists(path)) return;
   WriteConstantFile(path, resources::kSkinLibraryRecord);
 }
 
 void ApplySkin(int number, std::string* skin_file, const std::string* password) {
   platform::Host& host = app::Shell().host();
+  // Without its private folders the program writes nothing there, and goes
+  // on unskinned: every window works without the skin.
+  if (host.SystemDirectory().empty()) return;
   std::string path = skin_file != nullptr ? *skin_file : std::string();
   if (path.empty() || !host.PathExists(path)) {
+    const std::string temp = host.TempDirectory();
+    if (temp.empty()) return;
     const int row = RowOf(number);
-    path = WithSeparator(host.TempDirectory(), host.PathSeparator()) + std::string(kSkinNames[row - 1]) + ".she";
+    path = WithSeparator(temp, host.PathSeparator()) + std::string(kSkinNames[row - 1]) + ".she";
     if (!host.PathExists(path)) WriteConstantFile(path, resources::kSkinRecords[row - 1]);
     if (skin_file != nullptr) *skin_file = path;
   }
   const platform::LibraryHandle library = app::Shell().LoadLibrary(kLibraryName);
-  void* entry = library != nullptr ? host.FindEntryPoint(library, kEntryPointName) : nullptr;
+  // A library that could not be put in place (something else was planted at
+  // its name) costs the skin, not the program.
+  if (library == nullptr) return;
+  void* entry = host.FindEntryPoint(library, kEntryPointName);
   if (entry == nullptr) {
     char message[256];
     std::snprintf(message, sizeof message, "无法找到指定DLL库文件“%s”中的输出命令“%s”", kLibraryName, kEntryPointName);

@@ -18,13 +18,17 @@ inline constexpr int kProgramSkin = 20;
 std::string_view SkinName(int number);
 
 // Start-up: writes the skin library into the system directory unless a file
-// or directory of its name is there. The write's result is not examined.
+// or directory of its name is there; nothing when the system directory is
+// refused. The write's result is not examined.
 void InstallSkinLibrary();
 
 // The skin step: settles on a skin file (the one given if it exists, else
 // the numbered skin in the temporary directory, written if missing) and
 // calls the library's entry point once with it and the password (empty when
-// none is given). A library or entry point that cannot be found is fatal.
+// none is given). A library without the entry point is fatal. When the
+// library cannot be loaded, or the system directory or (for the numbered
+// skin) the temporary directory is refused, nothing is written or attached:
+// the program goes on unskinned.
 // `skin_file`, when given, is replaced by the path settled on.
 void ApplySkin(int number, std::string* skin_file = nullptr, const std::string* password = nullptr);
 

@@ -183,7 +183,9 @@ TEST_P(RegistrationPage, WithoutTheFormIsAFailureBeforeAnythingIsWritten) {
     Fill(host, w, "abcdef", "123456", "12345", "1234");
     host.Click(w, "registerButton");
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"注册失败！"});
-    for (int i = 1; i <= inputs; ++i) EXPECT_EQ(Registration().Value(i), "") << i;
+    for (const auto& call : pool.Log().Calls()) {
+      EXPECT_FALSE(call.kind == sim::RecordedCall::Kind::Put && call.member == "value") << "written: " << call.object;
+    }
     EXPECT_TRUE(w["registerButton"].enabled);
     EXPECT_EQ(w["registerButton"].text, "注册");
     const int captchas = CaptchaRequests();
@@ -214,6 +216,37 @@ TEST_F(RegisterFlow, AFormSentBackIsAFailureAndTheWindowStaysOpen) {
   });
   EXPECT_EQ(Run(), 0);
 }
+
+// The server's answer is judged once the browser has it: a slow server that
+// created the account is a success, one that never answers within the
+// bound a failure, whenever the two seconds after the submission end.
+struct SlowServer {
+  int server_ms;
+  std::int64_t decided_by_ms;
+  const char* message;
+};
+
+class RegistrationAnswer : public RegisterFlow, public ::testing::WithParamInterface<SlowServer> {};
+
+TEST_P(RegistrationAnswer, IsJudgedOnceItHasCome) {
+  const SlowServer& c = GetParam();
+  WithRegisterWindow([&](SimWindow& w) {
+    Fill(host, w, "abcdef", "123456", "12345", "1234");
+    host.SetPageDelay(c.server_ms);
+    host.Click(w, "registerButton");
+    host.AdvanceBy(c.decided_by_ms - 1);
+    EXPECT_TRUE(host.MessageBoxes().empty());
+    host.AdvanceBy(1);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.message});
+  });
+  EXPECT_EQ(Run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, RegistrationAnswer,
+                         ::testing::Values(SlowServer{1000, 2000, "注册成功！你的帐号是：abcdef你的密码是：123456"},
+                                           SlowServer{3000, 3000, "注册成功！你的帐号是：abcdef你的密码是：123456"},
+                                           SlowServer{29000, 29000, "注册成功！你的帐号是：abcdef你的密码是：123456"},
+                                           SlowServer{60000, 30000, "注册失败！"}));
 
 TEST_F(RegisterFlow, TheContactBoxTakesWholeNumbersAndTheLinkOpensTheMakersPage) {
   WithRegisterWindow([&](SimWindow& w) {

@@ -102,7 +102,9 @@ TEST_F(ConsolePagesTest, EveryPageNamesItselfAndPlainOnesEchoTheirQueryWhenLogge
     EXPECT_EQ(TitleOf(answer.body), title) << address;
     const bool frameset = answer.body.find("<frameset") != std::string::npos;
     EXPECT_EQ(frameset, address.find("BuJuSheZhi") != std::string_view::npos) << address;
-    if (!frameset) EXPECT_NE(answer.body.find("<h1>" + EscapeHtml(title) + "</h1>"), std::string::npos) << address;
+    if (!frameset) {
+      EXPECT_NE(answer.body.find("<h1>" + EscapeHtml(title) + "</h1>"), std::string::npos) << address;
+    }
     const auto mark = address.find('?');
     const std::string query =
         mark == std::string_view::npos ? std::string("（无）") : EscapeHtml(address.substr(mark + 1));

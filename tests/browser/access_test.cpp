@@ -79,6 +79,20 @@ TEST(Access, FailuresAreSoftAndYieldTheEmptyValue) {
   EXPECT_EQ(VariantToNumber(Variant("x")), 0.0);
 }
 
+// A member that reads as null (an unset attribute) gives the empty value of
+// each kind, and the variant read keeps the null for the caller to see.
+TEST(Access, NullMembersReadAsTheEmptyValueOfEachKind) {
+  ObjectPool pool;
+  auto& element = pool.Make("element");
+  element.Set("onclick", Variant(NullValue{}));
+  const DispatchRef ref = ObjectPool::Ref(element);
+  EXPECT_EQ(GetTextProperty(ref, "onclick"), "");
+  EXPECT_EQ(GetNumberProperty(ref, "onclick"), 0.0);
+  EXPECT_FALSE(GetBoolProperty(ref, "onclick"));
+  EXPECT_EQ(GetVariantProperty(ref, "onclick").Type(), VariantType::Null);
+  EXPECT_EQ(VariantToNumber(Variant(ErrorValue{1})), 0.0);
+}
+
 TEST(Access, OnlyPutReportsFailure) {
   ObjectPool pool;
   auto& element = pool.Make("element");

@@ -29,6 +29,16 @@ TEST(Variant, ToNumberFollowsTheAutomationRules) {
       {Variant("12abc"), std::nullopt},
       {Variant(""), std::nullopt},
       {Variant("abc"), std::nullopt},
+      // Words that the C library reads as numbers, and a magnitude beyond a
+      // double's range, are no numbers: the reads make them the empty 0.
+      {Variant("nan"), std::nullopt},
+      {Variant("NaN"), std::nullopt},
+      {Variant("inf"), std::nullopt},
+      {Variant("-Infinity"), std::nullopt},
+      {Variant("infinity"), std::nullopt},
+      {Variant("1e999"), std::nullopt},
+      {Variant("-1e999"), std::nullopt},
+      {Variant("1e308"), 1e308},
       {Variant(DateTime{2.25}), 2.25},
   };
   for (const auto& c : cases) {
@@ -96,6 +106,28 @@ TEST(Variant, ObjectsConvertOnlyToObjects) {
   EXPECT_EQ(empty_object.ToNumber(), std::nullopt);
   EXPECT_EQ(empty_object.ToText(), std::nullopt);
   EXPECT_TRUE(Variant("x").ToObject().IsEmpty());
+}
+
+// Null and error values are kinds of their own: unlike empty, which reads as
+// 0, false and empty text, they convert to nothing, so a member that reads
+// as null gives the soft failure's empty value and not a made-up zero.
+TEST(Variant, NullAndErrorStayApartFromEmpty) {
+  const Variant values[] = {Variant(NullValue{}), Variant(ErrorValue{-2147352572})};
+  for (const Variant& value : values) {
+    SCOPED_TRACE(static_cast<int>(value.Type()));
+    EXPECT_FALSE(value.IsEmpty());
+    EXPECT_EQ(value.ToNumber(), std::nullopt);
+    EXPECT_EQ(value.ToInt32(), std::nullopt);
+    EXPECT_EQ(value.ToBool(), std::nullopt);
+    EXPECT_EQ(value.ToText(), std::nullopt);
+    EXPECT_EQ(value.ToDateTime(), std::nullopt);
+    EXPECT_TRUE(value.ToObject().IsEmpty());
+    EXPECT_NE(value, Variant());
+  }
+  EXPECT_EQ(Variant(NullValue{}).Type(), VariantType::Null);
+  EXPECT_EQ(Variant(ErrorValue{7}).Type(), VariantType::Error);
+  EXPECT_EQ(Variant(ErrorValue{7}).As<ErrorValue>()->code, 7);
+  EXPECT_NE(Variant(ErrorValue{7}), Variant(ErrorValue{8}));
 }
 
 }  // namespace

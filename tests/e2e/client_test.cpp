@@ -1,90 +1,38 @@
 // The real client under Xvfb against the back-office simulator: a user types
-// into the login window with the keyboard, and the windows that come up tell
-// what the client decided.
-
-#include <unistd.h>
+// into the login window with the keyboard, and the windows and messages that
+// come up tell what the client decided.
 
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
-#include <gtest/gtest.h>
-
-#include "process.h"
+#include "e2e_support.h"
 
 namespace jlz::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
-const char kLoginTitle[] = "霁蓝舟建站用户端";
-const char kConsoleTitle[] = "霁蓝舟建站后台管理V1.0";
-const char kMessageTitle[] = "信息：";
-
-// The first visible window whose title holds `title`, waiting at most
-// `timeout_ms`; empty when none came.
-std::string WaitForWindow(const std::string& title, int timeout_ms) {
-  for (int waited = 0; waited <= timeout_ms; waited += 100) {
-    const std::string found = Run("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null | head -n 1");
-    if (!found.empty()) return found;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return {};
-}
-
-bool WindowGone(const std::string& title, int timeout_ms) {
-  for (int waited = 0; waited <= timeout_ms; waited += 100) {
-    if (Run("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null").empty()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return false;
-}
-
-// Types into the window as a user would: focus it, then one xdotool
-// command per step ("type 123", "key Tab").
-void TypeInto(const std::string& window, const std::vector<std::string>& steps) {
-  Run("xdotool windowactivate --sync " + window + " 2>/dev/null || xdotool windowfocus --sync " + window);
-  for (const std::string& step : steps) Run("xdotool " + step);
-}
-
-void Screenshot(const std::string& name) {
-  fs::create_directories(JLZ_SHOTS);
-  Run(std::string("import -window root ") + JLZ_SHOTS + "/" + name + ".png");
-}
-
-class Client : public ::testing::Test {
+class Client : public ClientTest {
  protected:
   void SetUp() override {
-    ASSERT_NE(getenv("DISPLAY"), nullptr) << "needs a display: run under xvfb-run";
-    home_ = fs::temp_directory_path() / ("jlz-e2e-" + std::to_string(getpid()));
-    fs::create_directories(home_ / "tmp");
-    server_ =
-        std::make_unique<Process>(std::vector<std::string>{JLZ_BACKOFFICE, "--port", "8700", "--captcha", "1234"});
+    ClientTest::SetUp();
+    std::vector<std::string> command{JLZ_BACKOFFICE, "--port", std::to_string(kOfficePort), "--captcha", "1234"};
+    for (const std::string& flag : ServerFlags()) command.push_back(flag);
+    server_ = std::make_unique<Process>(command);
     const auto banner = server_->ReadLine(5000);
-    ASSERT_TRUE(banner && banner->find("127.0.0.1:8700") != std::string::npos)
-        << "the simulator did not start on 127.0.0.1:8700 (is the port in use?)";
-    // The client's folders inside this test's own.
-    client_ = std::make_unique<Process>(std::vector<std::string>{JLZ_CLIENT},
-                                        std::map<std::string, std::string>{{"XDG_DATA_HOME", (home_ / "data").string()},
-                                                                           {"TMPDIR", (home_ / "tmp").string()}});
-    login_ = WaitForWindow(kLoginTitle, 20000);
-    ASSERT_FALSE(login_.empty()) << "the login window did not come up";
+    ASSERT_TRUE(banner && banner->find("127.0.0.1:" + std::to_string(kOfficePort)) != std::string::npos)
+        << "the simulator did not start";
+    StartClient();
   }
   void TearDown() override {
-    client_.reset();
+    ClientTest::TearDown();
     server_.reset();
-    fs::remove_all(home_);
   }
-  void LogIn(const std::string& captcha) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(3500));  // the captcha comes 3 s after the window
-    TypeInto(login_, {"type --delay 20 jlzdemo", "key Tab", "type --delay 20 123456", "key Tab",
-                      "type --delay 20 " + captcha, "key Return"});
-  }
+  // The simulator's misbehaviour, if any.
+  virtual std::vector<std::string> ServerFlags() { return {}; }
 
-  fs::path home_;
   std::unique_ptr<Process> server_;
-  std::unique_ptr<Process> client_;
-  std::string login_;
 };
 
 TEST_F(Client, EscapeClosesTheLoginWindowAndEndsTheProgram) {
@@ -95,10 +43,9 @@ TEST_F(Client, EscapeClosesTheLoginWindowAndEndsTheProgram) {
 
 TEST_F(Client, TheRightCaptchaLogsInAndOpensTheConsole) {
   LogIn("1234");
-  const std::string box = WaitForWindow(kMessageTitle, 15000);
-  ASSERT_FALSE(box.empty()) << "no message after the login";
+  EXPECT_EQ(NextMessage(15000), "登陆成功！");
   Screenshot("e2e_login_message");
-  TypeInto(box, {"key Return"});
+  DismissMessage();
   const std::string console = WaitForWindow(kConsoleTitle, 10000);
   ASSERT_FALSE(console.empty()) << "the console did not open: the login was not recognised";
   EXPECT_TRUE(WindowGone(kLoginTitle, 5000)) << "the login window stayed visible";
@@ -106,12 +53,97 @@ TEST_F(Client, TheRightCaptchaLogsInAndOpensTheConsole) {
   Screenshot("e2e_console");
 }
 
+// A server that takes 3 s to answer the registration: the client waits for
+// the answer before it judges, and the account it reports can log in.
+class SlowRegistration : public Client {
+ protected:
+  std::vector<std::string> ServerFlags() override { return {"--slow", "3000", "--only", "Admin_ZhuCe.asp"}; }
+};
+
+TEST_F(SlowRegistration, IsReportedOnceTheServerHasAnsweredAndTheAccountLogsIn) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  ClickAt(login_, 132, 129);  // "注册"
+  const std::string form = WaitForOtherWindow(10000);
+  ASSERT_FALSE(form.empty()) << "the registration window did not open";
+  std::this_thread::sleep_for(std::chrono::milliseconds(5000));  // its page (slow too) and its captcha
+  const struct {
+    int x, y;
+    const char* text;
+  } boxes[] = {{116, 47, "newuser1"}, {116, 78, "secret1"}, {116, 108, "12345"}, {95, 137, "1234"}};
+  for (const auto& box : boxes) {
+    ClickAt(form, box.x, box.y);
+    e2e::Run(std::string("xdotool type --delay 20 ") + box.text);
+  }
+  ClickAt(form, 86, 172);  // "注册"
+  const double clicked = Seconds();
+  EXPECT_EQ(NextMessage(40000), "注册成功！你的帐号是：newuser1你的密码是：secret1");
+  Figure("registration answered after 3 s", "judged once the answer is in (at most 30 s)",
+         "\"注册成功！…\" after " + Fixed(Seconds() - clicked) + " s; the account logs in");
+  DismissMessage();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));  // the login window's fresh captcha
+  ClickAt(login_, 104, 21);                                      // the account box
+  LogInAs("newuser1", "secret1", "1234");
+  EXPECT_EQ(NextMessage(15000), "登陆成功！");
+}
+
+// The simulator misbehaving on purpose: the client gives the outcome the
+// user can act on, within its bound, and never crashes or hangs.
+struct Misbehaviour {
+  const char* fault;
+  std::vector<std::string> flags;
+  const char* message;   // the message the login ends with
+  double bound_seconds;  // from the login key to the message
+  const char* bound;
+};
+
+class MisbehavingServer : public Client, public ::testing::WithParamInterface<Misbehaviour> {
+ protected:
+  std::vector<std::string> ServerFlags() override { return GetParam().flags; }
+};
+
+TEST_P(MisbehavingServer, TheLoginEndsWithItsOutcomeWithinItsBound) {
+  const Misbehaviour& m = GetParam();
+  LogIn("1234");
+  const double pressed = Seconds();
+  const std::string message = NextMessage(30000);
+  const double waited = Seconds() - pressed;
+  EXPECT_EQ(message, m.message);
+  EXPECT_LT(waited, m.bound_seconds);
+  EXPECT_FALSE(client_->WaitForExit(0).has_value()) << "the client ended";
+  Figure(m.fault, m.bound, "\"" + message + "\" after " + Fixed(waited) + " s");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, MisbehavingServer,
+                         ::testing::Values(Misbehaviour{"captcha not a picture (an HTML page)",
+                                                        {"--captcha-garbage"},
+                                                        "登陆成功！",
+                                                        8.0,
+                                                        "panel stays empty; the login goes on"},
+                                           Misbehaviour{"captcha answer closing half-way",
+                                                        {"--truncate", "--only", "VerifyCode"},
+                                                        "登陆成功！",
+                                                        8.0,
+                                                        "what arrived is refused as a picture; the login goes on"},
+                                           Misbehaviour{"captcha server slow (3 s)",
+                                                        {"--slow", "3000", "--only", "VerifyCode"},
+                                                        "登陆成功！",
+                                                        12.0,
+                                                        "read within 10 s; the login waits for it"},
+                                           Misbehaviour{"pages in a broken encoding (invalid GBK)",
+                                                        {"--broken-encoding", "invalid"},
+                                                        "登陆失败",
+                                                        8.0,
+                                                        "\"登陆失败\" 5 s after the login; no crash"},
+                                           Misbehaviour{"server silent on the login post",
+                                                        {"--hang", "--only", "Admin_ChkLogin.asp"},
+                                                        "登陆失败",
+                                                        8.0,
+                                                        "\"登陆失败\" 5 s after the login"}));
+
 TEST_F(Client, AWrongCaptchaIsAFailedLoginAndTheWindowStays) {
   LogIn("0000");
-  const std::string box = WaitForWindow(kMessageTitle, 15000);
-  ASSERT_FALSE(box.empty()) << "no message after the login";
-  TypeInto(box, {"key Return"});
-  EXPECT_TRUE(WindowGone(kMessageTitle, 5000));
+  EXPECT_EQ(NextMessage(15000), "登陆失败");
+  DismissMessage();
   EXPECT_FALSE(WaitForWindow(kLoginTitle, 2000).empty());
   EXPECT_TRUE(WaitForWindow(kConsoleTitle, 2000).empty());
 }
@@ -121,9 +153,8 @@ TEST_F(Client, AWrongCaptchaIsAFailedLoginAndTheWindowStays) {
 // Enter, and the server holds the name from then on.
 TEST_F(Client, TheConsolesBrowserSavesASettingThatTheServerShowsAgain) {
   LogIn("1234");
-  const std::string box = WaitForWindow(kMessageTitle, 15000);
-  ASSERT_FALSE(box.empty()) << "no message after the login";
-  TypeInto(box, {"key Return"});
+  ASSERT_EQ(NextMessage(15000), "登陆成功！");
+  DismissMessage();
   const std::string console = WaitForWindow(kConsoleTitle, 10000);
   ASSERT_FALSE(console.empty()) << "the console did not open";
   std::this_thread::sleep_for(std::chrono::milliseconds(4000));  // the first page comes after 3 s
@@ -142,7 +173,7 @@ TEST_F(Client, TheConsolesBrowserSavesASettingThatTheServerShowsAgain) {
   // What the server holds now, read in a session of the test's own.
   const std::string jar = (home_ / "cookies").string();
   const std::string curl = "curl -s -m 10 -c " + jar + " -b " + jar + " ";
-  const std::string base = "http://127.0.0.1:8700/User_User/";
+  const std::string base = "http://127.0.0.1:" + std::to_string(kOfficePort) + "/User_User/";
   e2e::Run(curl + "-o /dev/null " + base + "Admin_VerifyCode.asp");
   e2e::Run(curl + "-o /dev/null -d UserName=jlzdemo -d PassWord=123456 -d VerifyCode=1234 " + base +
            "Admin_ChkLogin.asp");

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -91,6 +92,40 @@ std::string Run(const std::string& command) {
   }
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
   return out;
+}
+
+namespace {
+
+// Polls `probe` every 100 ms until it holds or `timeout_ms` of wall time have
+// passed (a search itself takes time, so the polls are not counted instead).
+bool PollUntil(const std::function<bool()>& probe, int timeout_ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (true) {
+    if (probe()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+std::string FindWindow(const std::string& title) {
+  return Run("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null | head -n 1");
+}
+
+}  // namespace
+
+std::string WaitForWindow(const std::string& title, int timeout_ms) {
+  std::string found;
+  PollUntil([&] { return !(found = FindWindow(title)).empty(); }, timeout_ms);
+  return found;
+}
+
+bool WindowGone(const std::string& title, int timeout_ms) {
+  return PollUntil([&] { return FindWindow(title).empty(); }, timeout_ms);
+}
+
+void TypeInto(const std::string& window, const std::vector<std::string>& steps) {
+  Run("xdotool windowactivate --sync " + window + " 2>/dev/null || xdotool windowfocus --sync " + window);
+  for (const std::string& step : steps) Run("xdotool " + step);
 }
 
 }  // namespace jlz::e2e

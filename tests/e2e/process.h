@@ -23,6 +23,7 @@ class Process {
   // Its exit code once it has ended within `timeout_ms`, nothing otherwise.
   std::optional<int> WaitForExit(int timeout_ms);
   void Terminate();
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;
@@ -33,5 +34,14 @@ class Process {
 
 // Runs a shell command and returns what it printed (trailing newline removed).
 std::string Run(const std::string& command);
+
+// The first visible window whose title holds `title`, waiting at most
+// `timeout_ms`; empty when none came.
+std::string WaitForWindow(const std::string& title, int timeout_ms);
+// Whether no visible window's title holds `title` within `timeout_ms`.
+bool WindowGone(const std::string& title, int timeout_ms);
+// Types into the window as a user would: focus it, then one xdotool
+// command per step ("type 123", "key Tab").
+void TypeInto(const std::string& window, const std::vector<std::string>& steps);
 
 }  // namespace jlz::e2e

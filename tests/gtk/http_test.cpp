@@ -1,10 +1,13 @@
 // The HTTP read against a one-shot server on 127.0.0.1: the request as the
 // captcha needs it, cookies through the hooks, and answers that are errors,
-// broken, too large or absent.
+// broken, too large, slow or absent, and redirects to another host.
 
 #include "platform/gtk/http.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
+
+#include <utility>
 
 #include "support/raw_server.h"
 
@@ -56,6 +59,78 @@ TEST(HttpTest, BoundedBodyAndOnlyWebAddresses) {
   limits.max_body_bytes = 1000;
   EXPECT_LE(HttpGetBytes(server.Base() + "/big", {}, limits).size(), 1000u);
   EXPECT_TRUE(HttpGetBytes("file:///etc/passwd", {}).empty());
+}
+
+// A captcha address that sends the read to another host must not let that
+// host speak for the back office: each step sends the cookies of its own
+// address and gives back what its answer set under that address.
+TEST(HttpTest, EachRedirectStepHasTheCookiesOfItsOwnHost) {
+  OneShotServer other("HTTP/1.0 200 OK\r\nSet-Cookie: ASPSESSIONID=planted; path=/\r\nContent-Length: 3\r\n\r\npic",
+                      OneShotServer::Behaviour::Answer, {.host = "127.0.0.2"});
+  OneShotServer office("HTTP/1.0 302 Found\r\nSet-Cookie: own=1; path=/\r\nLocation: " + other.Base() +
+                       "/picture#x\r\nContent-Length: 0\r\n\r\n");
+  std::vector<std::pair<std::string, std::string>> taken;
+  CookieHooks cookies{[](const std::string& address) { return "for=" + address.substr(7, 9); },
+                      [&](const std::string& address, const std::vector<std::string>& set) {
+                        for (const std::string& line : set) taken.emplace_back(address, line);
+                      }};
+  const platform::Bytes body = HttpGetBytes(office.Base() + "/User_User/Admin_VerifyCode.asp", cookies);
+  EXPECT_EQ(AsText(body), "pic");
+  EXPECT_NE(office.request.find("Cookie: for=127.0.0.1\r\n"), std::string::npos) << office.request;
+  EXPECT_EQ(other.request.rfind("GET /picture HTTP/1.0\r\n", 0), 0u) << other.request;
+  EXPECT_NE(other.request.find("Cookie: for=127.0.0.2\r\n"), std::string::npos) << other.request;
+  const std::vector<std::pair<std::string, std::string>> expected{
+      {office.Base() + "/User_User/Admin_VerifyCode.asp", "own=1; path=/"},
+      {other.Base() + "/picture", "ASPSESSIONID=planted; path=/"}};
+  EXPECT_EQ(taken, expected);
+}
+
+// The transfer runs beside the main loop: while a slow server takes its
+// time, the loop goes on dispatching (the windows paint), and the read
+// returns the picture only once it is in.
+TEST(HttpTest, TheLoopRunsWhileASlowAnswerComes) {
+  OneShotServer slow("HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\nslow", OneShotServer::Behaviour::Answer,
+                     {.delay_ms = 800});
+  int ticks = 0;
+  const guint ticker = g_timeout_add(
+      20,
+      [](gpointer count) -> gboolean {
+        ++*static_cast<int*>(count);
+        return G_SOURCE_CONTINUE;
+      },
+      &ticks);
+  int rounds = 0;
+  const gint64 start = g_get_monotonic_time();
+  const platform::Bytes body = HttpGetBytes(slow.Base() + "/x", {}, {}, [&](const std::function<bool()>& done) {
+    while (!done()) {
+      g_main_context_iteration(nullptr, TRUE);
+      ++rounds;
+    }
+  });
+  const gint64 waited_ms = (g_get_monotonic_time() - start) / 1000;
+  g_source_remove(ticker);
+  EXPECT_EQ(AsText(body), "slow");
+  EXPECT_GE(waited_ms, 700);
+  EXPECT_GE(ticks, 10) << "the loop stood still during the read (" << rounds << " rounds)";
+}
+
+// A server that accepts and never answers holds the read no longer than its
+// total bound, and the loop keeps running meanwhile.
+TEST(HttpTest, ASilentServerEndsAtTheTotalBound) {
+  OneShotServer silent("", OneShotServer::Behaviour::Silent);
+  HttpLimits limits;
+  limits.total_seconds = 1;
+  int rounds = 0;
+  const gint64 start = g_get_monotonic_time();
+  const platform::Bytes body = HttpGetBytes(silent.Base() + "/x", {}, limits, [&](const std::function<bool()>& done) {
+    while (!done()) {
+      g_main_context_iteration(nullptr, TRUE);
+      ++rounds;
+    }
+  });
+  EXPECT_TRUE(body.empty());
+  EXPECT_LT(g_get_monotonic_time() - start, 3 * G_USEC_PER_SEC);
+  EXPECT_GE(rounds, 1);
 }
 
 }  // namespace

@@ -199,6 +199,19 @@ TEST(PictureTest, BrokenPicturesGiveNoPicture) {
          PutLe32(b, 22, 0x80000000u);
          return b;
        }},
+      // Found by fuzzing: gdk-pixbuf allocates what this field says.
+      {"BMP info header declaring 4 GB",
+       [] {
+         Bytes b = Fixture("picture.bmp");
+         PutLe32(b, 14, 0xFBFF0028u);
+         return b;
+       }},
+      {"BMP pixels past the end",
+       [] {
+         Bytes b = Fixture("picture.bmp");
+         PutLe32(b, 10, 0x7FFFFFFFu);
+         return b;
+       }},
       {"GIF of 65535 x 65535",
        [] {
          Bytes b = Fixture("picture.gif");

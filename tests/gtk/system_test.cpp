@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "gtk_test_support.h"
 
@@ -44,6 +45,80 @@ TEST_F(SystemTest, SystemDirectoryOpenToOthersIsClosedAgain) {
   struct stat info {};
   ASSERT_EQ(stat(folder.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 077, 0u);
+}
+
+// Every component of the system directory's path is checked: the program's
+// own two must be real directories, and a folder on the way must be closed
+// to other users unless sticky. A refused folder is empty, never another.
+TEST_F(SystemTest, FoldersWithALinkOrAnOpenFolderOnTheWayAreRefused) {
+  const fs::path data = JLZ_GTK_TEST_DATA;
+  const fs::path elsewhere = data.parent_path() / "elsewhere";
+  ASSERT_FALSE(host->SystemDirectory().empty());
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    std::function<void()> undo;
+    bool accepted;
+  };
+  const auto swap_for_link = [&](const fs::path& folder) {
+    fs::remove_all(elsewhere);
+    fs::create_directories(elsewhere);
+    fs::rename(folder, elsewhere / "real");
+    fs::create_directory_symlink(elsewhere / "real", folder);
+  };
+  const auto unlink = [&](const fs::path& folder) {
+    fs::remove(folder);
+    fs::rename(elsewhere / "real", folder);
+  };
+  const Case cases[] = {
+      {"the program's folder is a link", [&] { swap_for_link(data / "jilanzhou"); },
+       [&] { unlink(data / "jilanzhou"); }, false},
+      {"the system folder is a link", [&] { swap_for_link(data / "jilanzhou" / "system"); },
+       [&] { unlink(data / "jilanzhou" / "system"); }, false},
+      {"a folder on the way is open to all", [&] { fs::permissions(data, fs::perms::all); },
+       [&] { fs::permissions(data, fs::perms::owner_all); }, false},
+      {"a folder on the way is open to all but sticky",
+       [&] { fs::permissions(data, fs::perms::all | fs::perms::sticky_bit); },
+       [&] { fs::permissions(data, fs::perms::owner_all); }, true},
+  };
+  for (const Case& c : cases) {
+    c.plant();
+    EXPECT_EQ(host->SystemDirectory().empty(), !c.accepted) << c.what;
+    c.undo();
+    EXPECT_FALSE(host->SystemDirectory().empty()) << c.what << ", undone";
+  }
+  fs::remove_all(elsewhere);
+}
+
+// Whatever sits at a file's name other than a plain file is refused, at once
+// and without touching what a link points to.
+TEST_F(SystemTest, AWriteRefusesALinkAFifoOrAFolderAtTheName) {
+  const fs::path folder = host->TempDirectory();
+  const fs::path target = folder / "target";
+  std::ofstream(target) << "kept";
+  const platform::Bytes bytes = {1, 2, 3};
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> plant;
+  };
+  const Case cases[] = {
+      {"a link", [&](const fs::path& at) { fs::create_symlink(target, at); }},
+      {"a dangling link", [&](const fs::path& at) { fs::create_symlink(folder / "nothing", at); }},
+      {"a FIFO", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }},
+      {"a folder", [](const fs::path& at) { fs::create_directory(at); }},
+  };
+  for (const Case& c : cases) {
+    const fs::path at = folder / "planted";
+    c.plant(at);
+    const gint64 start = g_get_monotonic_time();
+    EXPECT_FALSE(host->WriteFile(at.string(), bytes)) << c.what;
+    EXPECT_LT(g_get_monotonic_time() - start, G_USEC_PER_SEC) << c.what;
+    fs::remove(at);
+  }
+  EXPECT_FALSE(fs::exists(folder / "nothing"));
+  std::ifstream kept(target);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
+  fs::remove(target);
 }
 
 TEST_F(SystemTest, WritesFilesAndSeesThem) {

@@ -174,7 +174,7 @@ TEST_F(AttachTest, WaitForDocumentCountsPolls) {
   for (const Case& c : cases) {
     ObjectPool local;
     sim::SimHost local_host;
-    WebPage local_page(local_host);
+    WebPage local_page(local_host, local_host);
     ScriptedObject& doc = local.Make("doc").Set("readyState", Variant(c.state));
     const WindowHandle top = local_host.AddLooseWindow(0, "Frame");
     local_host.SetLooseDocument(local_host.AddLooseWindow(top, kDocumentClass), ObjectPool::Ref(doc));

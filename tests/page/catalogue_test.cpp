@@ -100,7 +100,7 @@ TEST_F(CatalogueTest, TheTypeIsReadAfreshForEveryComparison) {
   for (const Case& c : cases) {
     ObjectPool local;
     sim::SimHost local_host;
-    WebPage local_page(local_host);
+    WebPage local_page(local_host, local_host);
     PageBuilder b(local);
     b.Input("in", c.type);
     local_page.AttachToDocument(ObjectPool::Ref(b.Build()));

@@ -115,7 +115,14 @@ TEST_F(FieldsTest, FrameSizesAreCutTowardZero) {
                         {Variant("4a"), 0},
                         {Variant(std::int32_t{300}), 300},
                         {Variant(true), -1},
-                        {Variant(1e12), INT32_MAX},
+                        {Variant(2147483647.5), INT32_MAX},
+                        {Variant(-2147483648.9), INT32_MIN},
+                        // Out of range is no size: never the range's end in its place.
+                        {Variant(1e12), 0},
+                        {Variant(-2147483649.0), 0},
+                        {Variant("nan"), 0},
+                        {Variant("infinity"), 0},
+                        {Variant("1e999"), 0},
                         {std::nullopt, 0}};
   for (const Case& c : cases) {
     ScriptedObject& frame = Add(page.Frames, "frame");

@@ -37,13 +37,13 @@ class LifecycleTest : public ::testing::Test {
 };
 
 TEST_F(LifecycleTest, ANewObjectIsDetachedWithThirteenEmptyLists) {
-  WebPage page(host);
+  WebPage page(host, host);
   EXPECT_TRUE(page.Document().IsEmpty());
   EXPECT_EQ(Counts(page), std::vector<size_t>(13, 0));
 }
 
 TEST_F(LifecycleTest, ClearReleasesEverythingAndIsIdempotent) {
-  WebPage page(host);
+  WebPage page(host, host);
   page.Clear();  // on a detached object: nothing happens
   Fill(page);
   page.Clear();
@@ -54,7 +54,7 @@ TEST_F(LifecycleTest, ClearReleasesEverythingAndIsIdempotent) {
 }
 
 TEST_F(LifecycleTest, ACopyHoldsItsOwnReferencesToTheSameElements) {
-  auto page = std::make_unique<WebPage>(host);
+  auto page = std::make_unique<WebPage>(host, host);
   Fill(*page);
   WebPage copy(*page);
   EXPECT_EQ(Counts(copy), Counts(*page));
@@ -72,7 +72,7 @@ TEST_F(LifecycleTest, ACopyHoldsItsOwnReferencesToTheSameElements) {
 
 TEST_F(LifecycleTest, TheDestructorReleasesEachReferenceOnce) {
   {
-    WebPage page(host);
+    WebPage page(host, host);
     Fill(page);
     WebPage copy(page);
   }
@@ -81,7 +81,7 @@ TEST_F(LifecycleTest, TheDestructorReleasesEachReferenceOnce) {
 }
 
 TEST_F(LifecycleTest, PositionsOutsideTheListAreRefusedWithDistinctOutcomes) {
-  WebPage page(host);
+  WebPage page(host, host);
   Fill(page);
   struct Case {
     std::int32_t position;

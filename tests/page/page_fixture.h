@@ -109,7 +109,7 @@ class PageTest : public ::testing::Test {
 
   ObjectPool pool;
   sim::SimHost host;
-  WebPage page{host};
+  WebPage page{host, host};
 };
 
 }  // namespace jlz::page::testing

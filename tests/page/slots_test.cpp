@@ -2,7 +2,9 @@
 // with its arguments as automation values, and a clear outcome for every
 // call, whatever the arguments.
 
+#include <fstream>
 #include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -24,26 +26,25 @@ TEST(SlotTable, HoldsEveryOperationOnceInSlotOrder) {
     EXPECT_EQ(SlotOf(op.name), slot);
     EXPECT_NE(op.invoke, nullptr);
   }
-  // Slots 0 to 13 as the page object's own table gives them.
-  const Strings first = {"destructor",
-                         "copy",
-                         "AttachToWindow",
-                         "AttachToDocument",
-                         "GetDocumentFromWindow",
-                         "ColorToHex",
-                         "FindBrowserWindow",
-                         "FindAllBrowserWindows",
-                         "CatalogueElements",
-                         "WaitForDocument",
-                         "Clear",
-                         "FireEvent",
-                         "WriteHtml",
-                         "Navigate"};
-  for (std::size_t slot = 0; slot < first.size(); ++slot) EXPECT_EQ(Operations()[slot].name, first[slot]);
-  EXPECT_EQ(Operations()[111].name, "SetTextInputValue");
-  EXPECT_EQ(Operations()[122].name, "GetTitle");
-  EXPECT_EQ(Operations()[148].name, "SubmitForm");
-  EXPECT_EQ(Operations()[174].name, "GetTableCellLinkText");
+}
+
+// Every slot against the published order, read from the tests' own record,
+// so that two operations swapped in the code's list cannot go unnoticed.
+TEST(SlotTable, EverySlotHoldsThePublishedOperation) {
+  std::ifstream record(JLZ_SLOT_ORDER);
+  ASSERT_TRUE(record) << JLZ_SLOT_ORDER;
+  std::size_t rows = 0;
+  for (std::string line; std::getline(record, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    const std::size_t slot = std::stoul(line.substr(0, tab));
+    EXPECT_EQ(slot, rows) << "the record skips or repeats a slot";
+    ASSERT_LT(slot, Operations().size());
+    EXPECT_EQ(Operations()[slot].name, line.substr(tab + 1)) << "slot " << slot;
+    ++rows;
+  }
+  EXPECT_EQ(rows, 175u);
 }
 
 class SlotsTest : public PageTest {};

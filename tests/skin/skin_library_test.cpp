@@ -3,6 +3,7 @@
 
 #include <dlfcn.h>
 #include <gtk/gtk.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -112,18 +113,45 @@ TEST_F(SkinLibrary, MalformedFilesApplyNothingAndNeverCrash) {
       {"NUL inside", Skin(1, std::string("window {\0} ", 11))},
       {"not a stylesheet", Skin(1, "window { background-color: ")},
       {"random bytes", std::string("\x2e\x53\x48\x45\x01\x00\xff\xff\xff\xff\x00\x01", 12)},
+      // 57 bytes that make GTK's own CSS parser read past its buffer.
+      {"ends inside a comment", Skin(1, "window { color: #000000; }\n/* never closed ....")},
   };
+  int refused = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(attach_(Write("bad.she", c.bytes).c_str(), "pw"), 0);
+    const int applied = attach_(Write("bad.she", c.bytes).c_str(), "pw");
+    EXPECT_EQ(applied, 0);
     EXPECT_EQ(WindowBackground(), "00ff00");
+    refused += applied == 0 ? 1 : 0;
   }
+  // A row of the reliability table (scripts/reliability.sh).
+  RecordProperty("fault", "malformed skin file (header, length, encoding, unclosed comment ...)");
+  RecordProperty("bound", "refused before GTK's parser; the skin in place stays");
+  RecordProperty("measured",
+                 std::to_string(refused) + " of " + std::to_string(std::size(cases)) + " refused, no crash");
   EXPECT_EQ(attach_((folder_ / "missing.she").c_str(), ""), 0);
   EXPECT_EQ(attach_(folder_.c_str(), ""), 0);  // a directory
   EXPECT_EQ(attach_(nullptr, nullptr), 0);
   EXPECT_EQ(attach_("", nullptr), 0);
   EXPECT_EQ(attach_(Write("big.she", Skin(1, std::string(5 * 1024 * 1024, ' '))).c_str(), ""), 0);
   EXPECT_EQ(WindowBackground(), "00ff00");
+}
+
+// What lies at the skin file's name other than a plain file is not read: a
+// FIFO would hold the program before its first window, a link may point
+// anywhere.
+TEST_F(SkinLibrary, OnlyAPlainFileIsRead) {
+  const std::string good = Write("good.she", Skin(1, "window { background-color: #0000ff; }"));
+  const fs::path fifo = folder_ / "fifo.she";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path link = folder_ / "link.she";
+  fs::create_symlink(good, link);
+  for (const fs::path& planted : {fifo, link}) {
+    const gint64 start = g_get_monotonic_time();
+    EXPECT_EQ(attach_(planted.c_str(), ""), 0) << planted;
+    EXPECT_LT(g_get_monotonic_time() - start, G_USEC_PER_SEC) << planted;
+  }
+  EXPECT_EQ(attach_(good.c_str(), ""), 1);
 }
 
 }  // namespace

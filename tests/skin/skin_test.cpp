@@ -92,14 +92,23 @@ TEST_F(SkinTest, DirectoriesGetExactlyOneSeparatorBeforeTheName) {
   }
 }
 
-TEST_F(SkinTest, AnUnknownTemporaryDirectoryUsesTheNameAloneInTheCurrentFolder) {
-  InstallSkinLibrary();
-  host.SetTempDirectoryText("");
-  host.SetCurrentFolder(host.ProgramFolder());
-  ApplySkin(kProgramSkin);
-  ASSERT_EQ(g_calls.size(), 1u);
-  EXPECT_EQ(g_calls[0].path, "storm.she");
-  EXPECT_TRUE(fs::exists(host.Root() / "program" / "storm.she"));
+// A refused folder is never replaced by the program's folder or the current
+// one: nothing is written anywhere, and the program goes on unskinned.
+TEST_F(SkinTest, RefusedFoldersWriteNothingAndTheProgramGoesOnUnskinned) {
+  for (const bool system_refused : {true, false}) {
+    SCOPED_TRACE(system_refused);
+    host.SetSystemDirectoryText(system_refused ? "" : (host.Root() / "system").string());
+    host.SetTempDirectoryText(system_refused ? (host.Root() / "temp").string() : "");
+    host.SetCurrentFolder(host.ProgramFolder());
+    g_calls.clear();
+    InstallSkinLibrary();
+    ApplySkin(kProgramSkin);
+    EXPECT_TRUE(g_calls.empty());
+    EXPECT_EQ(fs::exists(System("SkinH_EL.dll")), !system_refused);
+    EXPECT_FALSE(fs::exists(Temp("storm.she")));
+    EXPECT_TRUE(fs::is_empty(host.Root() / "program"));
+    fs::remove(System("SkinH_EL.dll"));
+  }
 }
 
 TEST_F(SkinTest, AnExistingSkinFileIsNeitherComparedNorRewritten) {
@@ -146,10 +155,10 @@ TEST_F(SkinTest, AGivenExistingFileIsUsedAsItIsAndTheMissingPasswordIsEmptyText)
   EXPECT_FALSE(fs::exists(host.Root() / "nowhere.she"));
 }
 
-TEST(SkinFatal, AMissingLibraryOrEntryPointStopsTheProgramBeforeTheWindowShows) {
-  for (const bool library_present : {false, true}) {
+TEST(SkinFatal, ALibraryWithoutTheEntryPointStopsTheProgramBeforeTheWindowShows) {
+  {
     sim::SimHost host;
-    if (library_present) host.ProvideLibrary("SkinH_EL.dll", {});  // but without the entry point
+    host.ProvideLibrary("SkinH_EL.dll", {});  // but without the entry point
     app::Application app(host);
     platform::WindowDesign login{.name = "Login", .width = 177, .height = 174};
     login.on_create = [](platform::Window&) { ApplySkin(kProgramSkin); };
@@ -167,6 +176,23 @@ TEST(SkinFatal, AMissingLibraryOrEntryPointStopsTheProgramBeforeTheWindowShows) 
               "运行时出错!\r\n\r\n错误信息：无法找到指定DLL库文件“SkinH_EL.dll”中的输出命令“SkinH_Attach_Ex”\r\n");
     EXPECT_FALSE(shown_at_fatal);
   }
+}
+
+// A library that cannot be loaded at all (its write was refused, something
+// else lies at its name) costs the skin, not the program.
+TEST(SkinFatal, ALibraryThatCannotBeLoadedLeavesTheProgramUnskinned) {
+  sim::SimHost host;
+  app::Application app(host);
+  platform::WindowDesign login{.name = "Login", .width = 177, .height = 174, .escape_closes = true};
+  login.on_create = [](platform::Window&) { ApplySkin(kProgramSkin); };
+  bool shown = false;
+  host.Then([&] {
+    shown = host.FindWindow("Login")->visible;
+    host.CloseBox(*host.FindWindow("Login"));
+  });
+  EXPECT_EQ(app.Run({.before_first_window = InstallSkinLibrary, .first_window = &login}), 0);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(host.MessageBoxes().empty());
 }
 
 TEST(ConstantData, SkinsAndIconHaveTheirFormats) {

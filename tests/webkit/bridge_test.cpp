@@ -18,7 +18,7 @@ class BridgeTest : public BrowserTest {
   // Attaches to a fixture page; the document and its window.
   void Open(const std::string& fixture) {
     server_.Start();
-    const WindowHandle browser = OpenBrowser(server_.Url("/" + fixture));
+    browser = OpenBrowser(server_.Url("/" + fixture));
     ASSERT_TRUE(WaitForPage(browser));
     ASSERT_TRUE(page->AttachToWindow(browser));
     document = page->GetDocument();
@@ -30,6 +30,7 @@ class BridgeTest : public BrowserTest {
   }
 
   PageServer server_;
+  WindowHandle browser = 0;
   DispatchRef document;
   DispatchRef window;
 };
@@ -115,8 +116,11 @@ TEST_F(BridgeTest, APageThatBreaksTheBuiltInsDoesNotBreakTheBridge) {
   EXPECT_EQ(page->TextInputCount(), 2);
   EXPECT_EQ(page->ButtonCount(), 1);
   EXPECT_EQ(page->GetTextInputValue(1), "one");
-  EXPECT_EQ(page->GetTextInputValue(2), "");  // its getter throws: a soft failure
-  EXPECT_EQ(page->GetTextInputId(2), "t2");   // and the next call is served
+  // The element's own "value" cannot hide the built-in one; a getter of its
+  // own that throws is a soft failure, and the next call is served.
+  EXPECT_EQ(page->GetTextInputValue(2), "two");
+  EXPECT_EQ(page->GetMemberText(page->GetTextInput(2), "custom"), "");
+  EXPECT_EQ(page->GetTextInputId(2), "t2");
   EXPECT_EQ(browser::GetTextProperty(document, "TITLE"), "hostile");
   EXPECT_EQ(page->GetTableRowShape(1), "2,1");
   EXPECT_EQ(page->GetTableCellOuterText(1, 3), "c");
@@ -167,6 +171,28 @@ TEST_F(BridgeTest, NoProgramHandlerRunsDuringACallAndNestedCallsAreRefused) {
   EXPECT_EQ(ticks, 0) << "held until the loop runs for the program again";
   EXPECT_TRUE(PumpUntil([&] { return ticks > 0; }, 2000));
   host->StopTimer(TopWindow(), 1);
+  EXPECT_EQ(browser::GetTextProperty(document, "title"), "values");
+}
+
+// A page whose script does not return costs one call's bound, not one per
+// call: the calls after the stuck one fail at once, until the page loads
+// anew and answers again.
+TEST_F(BridgeTest, AStuckPageCostsOneCallsBoundUntilItLoadsAnew) {
+  Open("stuck.html");
+  const DispatchRef spinner = Element("spinner");
+  const auto seconds_for = [](const std::function<void()>& call) {
+    const gint64 start = g_get_monotonic_time();
+    call();
+    return static_cast<double>(g_get_monotonic_time() - start) / G_USEC_PER_SEC;
+  };
+  const double stuck = seconds_for([&] { browser::CallMethod(spinner, "click"); });
+  EXPECT_GE(stuck, 9.0);
+  EXPECT_LT(stuck, 11.5);
+  std::string title = "unread";
+  const double after = seconds_for([&] { title = browser::GetTextProperty(document, "title"); });
+  EXPECT_EQ(title, "");
+  EXPECT_LT(after, 0.5) << "a call on a stuck page waited again";
+  ASSERT_TRUE(Load(browser, server_.Url("/values.html")));
   EXPECT_EQ(browser::GetTextProperty(document, "title"), "values");
 }
 

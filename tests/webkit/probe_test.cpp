@@ -2,7 +2,10 @@
 // line out at once, handles printed and taken back, refusals and errors
 // that do not stop it, and exit 0 at the end of its input.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,13 +14,20 @@
 namespace jlz::webkit::testing {
 namespace {
 
+enum class Display { Given, Withheld };
+
 // The probe as a child process with its standard input and output piped.
 class ProbeProcess {
  public:
-  explicit ProbeProcess(const std::string& address) {
-    const gchar* argv[] = {JLZ_PAGEPROBE, address.c_str(), nullptr};
-    started_ = g_spawn_async_with_pipes(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
-                                        nullptr, &pid_, &in_, &out_, nullptr, nullptr);
+  explicit ProbeProcess(const std::vector<std::string>& args, Display display = Display::Given) {
+    std::vector<const gchar*> argv = {JLZ_PAGEPROBE};
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    argv.push_back(nullptr);
+    gchar** env = g_get_environ();
+    if (display == Display::Withheld) env = g_environ_unsetenv(env, "DISPLAY");
+    started_ = g_spawn_async_with_pipes(nullptr, const_cast<gchar**>(argv.data()), env, G_SPAWN_DO_NOT_REAP_CHILD,
+                                        nullptr, nullptr, &pid_, &in_, &out_, nullptr, nullptr);
+    g_strfreev(env);
   }
   ~ProbeProcess() {
     if (!started_) return;
@@ -34,6 +44,10 @@ class ProbeProcess {
   std::string Ask(const std::string& line) {
     const std::string sent = line + "\n";
     if (write(in_, sent.data(), sent.size()) != static_cast<ssize_t>(sent.size())) return "(write failed)";
+    return ReadLine();
+  }
+  // Reads one line of its output, waiting at most 20 s.
+  std::string ReadLine() {
     std::string answer;
     for (char c = 0; c != '\n';) {
       pollfd readable{out_, POLLIN, 0};
@@ -72,7 +86,7 @@ class ProbeProcess {
 TEST(ProbeTest, AnswersEachLineAtOnceAndEndsWithItsInput) {
   PageServer server;
   server.Start();
-  ProbeProcess probe(server.Url("/mixed.html"));
+  ProbeProcess probe({server.Url("/mixed.html")});
   ASSERT_TRUE(probe.started());
   const std::pair<const char*, const char*> exchanges[] = {
       {"TextInputCount", R"({"op": "TextInputCount", "result": 4})"},
@@ -99,6 +113,90 @@ TEST(ProbeTest, AnswersEachLineAtOnceAndEndsWithItsInput) {
   for (const auto& [line, expected] : exchanges) EXPECT_EQ(probe.Ask(line), expected) << line;
   probe.CloseInput();
   EXPECT_EQ(probe.Exit(), 0);
+}
+
+// Everything it printed until it ended (bounded), and its exit code.
+std::pair<std::vector<std::string>, int> RunToEnd(ProbeProcess& probe) {
+  probe.CloseInput();
+  std::vector<std::string> lines;
+  for (int i = 0; i < 1000; ++i) {
+    std::string line = probe.ReadLine();
+    if (line == "(no answer)") break;
+    lines.push_back(std::move(line));
+  }
+  return {lines, probe.Exit()};
+}
+
+TEST(ProbeTest, HelpListAndVersionNeedNoDisplay) {
+  ProbeProcess help({"--help"}, Display::Withheld);
+  const auto [help_lines, help_code] = RunToEnd(help);
+  EXPECT_EQ(help_code, 0);
+  ASSERT_FALSE(help_lines.empty());
+  EXPECT_EQ(help_lines[0], "usage: pageprobe [--show] ADDRESS < operations");
+
+  ProbeProcess version({"--version"}, Display::Withheld);
+  const auto [version_lines, version_code] = RunToEnd(version);
+  EXPECT_EQ(version_code, 0);
+  EXPECT_EQ(version_lines, std::vector<std::string>{"pageprobe 1.0"});
+
+  ProbeProcess list({"--list"}, Display::Withheld);
+  const auto [ops, list_code] = RunToEnd(list);
+  EXPECT_EQ(list_code, 0);
+  ASSERT_EQ(ops.size(), 175u);
+  EXPECT_EQ(ops[0], R"({"slot": 0, "name": "destructor", "params": [], "result": "none"})");
+  EXPECT_EQ(ops[111], R"({"slot": 111, "name": "SetTextInputValue", "params": ["int32", "text"], "result": "none"})");
+  EXPECT_EQ(ops[143], R"({"slot": 143, "name": "GetElementByNameOrId", "params": ["text", "optional int32", )"
+                      R"("optional int32"], "result": "object"})");
+
+  // With a display, --help is still help, not an address.
+  ProbeProcess shown_help({"--help"});
+  EXPECT_EQ(RunToEnd(shown_help).second, 0);
+  ProbeProcess wrong({"--no-such-flag", "http://127.0.0.1/"}, Display::Withheld);
+  EXPECT_EQ(RunToEnd(wrong).second, 2);
+}
+
+TEST(ProbeTest, APageThatFailsToLoadGivesOneErrorLineAndExitsNonZero) {
+  // A port the system handed out a moment ago, closed again: nothing listens there.
+  int closed_port = 0;
+  {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), size), 0);
+    ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    closed_port = ntohs(address.sin_port);
+    close(fd);
+  }
+  const std::string addresses[] = {"http://127.0.0.1:" + std::to_string(closed_port) + "/page.html",
+                                   "http://127.0.0.1:1/page.html",  // a port the engine refuses to use
+                                   "not an address", "ftp://127.0.0.1/file"};
+  for (const std::string& address : addresses) {
+    ProbeProcess probe({address});
+    const auto [lines, code] = RunToEnd(probe);
+    EXPECT_EQ(code, 1) << address;
+    ASSERT_EQ(lines.size(), 1u) << address;
+    EXPECT_EQ(lines[0].rfind(R"({"op": "load", "error": ")", 0), 0u) << lines[0];
+  }
+}
+
+// A shown page answers for a point, a hidden one never does: the box and
+// the input at the top left of values.html.
+TEST(ProbeTest, AShownPageFindsTheElementAtAPoint) {
+  PageServer server;
+  server.Start();
+  ProbeProcess probe({"--show", server.Url("/values.html")});
+  ASSERT_TRUE(probe.started());
+  EXPECT_EQ(probe.Ask("GetElementFromPoint 20 12"), R"({"op": "GetElementFromPoint", "result": {"handle": 1}})");
+  EXPECT_EQ(probe.Ask(R"(GetMemberText #1 "id")"), R"({"op": "GetMemberText", "result": "box"})");
+  EXPECT_EQ(probe.Ask("GetElementFromPoint 20 40"), R"({"op": "GetElementFromPoint", "result": {"handle": 2}})");
+  EXPECT_EQ(probe.Ask(R"(GetMemberText #2 "id")"), R"({"op": "GetMemberText", "result": "t1"})");
+  EXPECT_EQ(probe.Ask("GetElementFromPoint 5000 5000"), R"({"op": "GetElementFromPoint", "result": null})");
+  probe.CloseInput();
+  EXPECT_EQ(probe.Exit(), 0);
+  ProbeProcess hidden({server.Url("/values.html")});
+  EXPECT_EQ(hidden.Ask("GetElementFromPoint 20 12"), R"({"op": "GetElementFromPoint", "result": null})");
 }
 
 }  // namespace

@@ -83,6 +83,43 @@ TEST_F(SessionTest, TheHttpReadAndTheBrowsersShareCookiesBothWays) {
   EXPECT_NE(check.cookies[0].find("captcha=from-read"), std::string::npos) << check.cookies[0];
 }
 
+// A captcha address that redirects to another host: what that host sets
+// stays with it, under the browser's rules (path, Secure), and never reaches
+// the back office's pages.
+TEST_F(SessionTest, CookiesSetOnARedirectStepBelongToTheHostThatSetThem) {
+  PageServer server;
+  Seen check, planted;
+  std::string other;  // the same server under another host name, known once it listens
+  server.routes().Get("/captcha", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_header("Set-Cookie", "own=1; path=/");
+    response.set_redirect(other + "plant");
+  });
+  server.routes().Get("/plant", [&](const httplib::Request& request, httplib::Response& response) {
+    planted.Record(request);
+    response.headers.emplace("Set-Cookie", "ASPSESSIONID=planted; path=/");
+    response.headers.emplace("Set-Cookie", "narrow=1; path=/elsewhere");
+    response.headers.emplace("Set-Cookie", "secure=1; path=/; Secure");
+    response.set_content("picture", "image/jpeg");
+  });
+  server.routes().Get("/check", [&](const httplib::Request& request, httplib::Response& response) {
+    check.Record(request);
+    response.set_content("<html><head><title>check</title></head></html>", "text/html");
+  });
+  server.Start();
+  other = "http://localhost:" + server.Url("/").substr(server.Url("/").rfind(':') + 1);
+  const WindowHandle browser = OpenBrowser(server.Url("/check"));
+  ASSERT_TRUE(WaitForPage(browser));
+  const platform::Bytes picture = host->HttpGet(server.Url("/captcha"));
+  EXPECT_EQ(std::string(picture.begin(), picture.end()), "picture");
+  ASSERT_TRUE(Load(browser, server.Url("/check")));
+  ASSERT_TRUE(Load(browser, other + "check"));
+  std::scoped_lock hold(check.lock, planted.lock);
+  ASSERT_EQ(check.cookies.size(), 3u);
+  EXPECT_EQ(check.cookies[1], "own=1") << "the back office's page got another host's cookies";
+  EXPECT_EQ(check.cookies[2], "ASPSESSIONID=planted") << "the other host lost its own cookie or got one too many";
+  EXPECT_EQ(planted.cookies, std::vector<std::string>{""}) << "the back office's cookies went to another host";
+}
+
 // The login of the client, step by step, against the simulator: the captcha
 // belongs to the login page's session only when the read shares its cookies.
 TEST_F(SessionTest, LogsInToTheBackOfficeWithTheCaptchaOfThePagesSession) {

@@ -33,7 +33,7 @@ void BrowserTest::SetUp() {
   host = gtk::GtkHost::Create();
   ASSERT_NE(host, nullptr) << "no display: run under xvfb-run";
   host->SetBrowserFactory(MakeWebKitBrowsers(*host));
-  page = std::make_unique<page::WebPage>(*host);
+  page = std::make_unique<page::WebPage>(*host, *host);
 }
 
 void BrowserTest::TearDown() {
@@ -70,7 +70,7 @@ int BrowserTest::LoadsFinished(WindowHandle control) const {
 
 bool BrowserTest::WaitForPage(WindowHandle control, int loads_before) {
   if (!PumpUntil([&] { return LoadsFinished(control) > loads_before; })) return false;
-  page::WebPage probe(*host);
+  page::WebPage probe(*host, *host);
   browser::DispatchRef document;
   if (!probe.GetDocumentFromWindow(probe.FindBrowserWindow(control), document)) return false;
   return PumpUntil([&] { return browser::GetTextProperty(document, "readyState") == "complete"; });

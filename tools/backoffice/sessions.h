@@ -3,12 +3,14 @@
 // server's worker threads and lock themselves.
 
 #include <functional>
+#include <list>
 #include <map>
 // <mutex> also brings the clocks and durations; see options.h for why not <chrono>.
 #include <mutex>
 #include <random>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace backoffice {
 
@@ -16,10 +18,17 @@ using TimePoint = std::chrono::steady_clock::time_point;
 using Clock = std::function<TimePoint()>;
 
 // Sessions by id. A session lives while it is used at least once per
-// timeout; an id that is unknown or has lapsed is as good as none.
+// timeout; an id that is unknown or has lapsed is as good as none. The table
+// holds at most `capacity` sessions: a request without a cookie opens one,
+// so a flood of them would otherwise grow it without end; when it is full,
+// the session unused the longest goes. Sessions are kept in the order of
+// their last use, so lapsed ones are found at the front and each request
+// costs constant time (amortised), however many sessions are open.
 class SessionStore {
  public:
-  SessionStore(Clock clock, std::chrono::seconds timeout);
+  static constexpr std::size_t kDefaultCapacity = 10000;
+
+  SessionStore(Clock clock, std::chrono::seconds timeout, std::size_t capacity = kDefaultCapacity);
 
   struct Opened {
     std::string id;
@@ -41,17 +50,29 @@ class SessionStore {
 
  private:
   struct Session {
+    std::string id;
     std::string captcha;
     std::string account;
     TimePoint last_use;
   };
+  using Order = std::list<Session>;  // least recently used first
+  struct IdHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
+  };
+
   bool Lapsed(const Session& session, TimePoint now) const;
-  void DropLapsed(TimePoint now);
+  // Drops lapsed sessions from the front, and the oldest beyond capacity.
+  void DropOld(TimePoint now, std::size_t room);
+  Session* Find(std::string_view id);
+  const Session* Find(std::string_view id) const;
 
   Clock clock_;
   std::chrono::seconds timeout_;
+  std::size_t capacity_;
   mutable std::mutex mutex_;
-  std::map<std::string, Session, std::less<>> sessions_;
+  Order order_;
+  std::unordered_map<std::string, Order::iterator, IdHash, std::equal_to<>> by_id_;
   std::mt19937_64 rng_;
 };
 

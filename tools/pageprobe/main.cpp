@@ -1,15 +1,19 @@
-// pageprobe ADDRESS: loads the address in a hidden browser control, waits
-// for the page, attaches a page object and runs the operations read from
-// standard input, one a line, answering each with one JSON line at once.
-// How a person, or a test, sees what the page object sees on a real page.
+// pageprobe [--show] ADDRESS: loads the address in a browser control (hidden
+// unless --show), waits for the page, attaches a page object and runs the
+// operations read from standard input, one a line, answering each with one
+// JSON line at once. How a person, or a test, sees what the page object
+// sees on a real page. --help, --list and --version need no display.
 
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "browser/webkit/webkit_browsers.h"
 #include "dialog_answerer.h"
+#include "json.h"
 #include "page/web_page.h"
 #include "platform/gtk/text.h"
 #include "platform/host_factory.h"
@@ -20,6 +24,67 @@ namespace {
 using jlz::platform::WindowHandle;
 
 constexpr int kLoadLimitMs = 30000;
+
+constexpr char kUsage[] =
+    "usage: pageprobe [--show] ADDRESS < operations\n"
+    "       pageprobe --list | --help | --version\n"
+    "\n"
+    "Loads ADDRESS (http, https or file) in a browser control, attaches a page object\n"
+    "and runs the operations read from standard input, one a line: the operation's\n"
+    "name, then its arguments as JSON values or #N for a handle printed earlier;\n"
+    "\"wait MS\" processes messages, \"attach\" attaches again. Each line is answered\n"
+    "with one JSON line. A page that cannot be loaded gives one JSON error line and\n"
+    "exit status 1.\n"
+    "\n"
+    "  --show     show the browser's window (GetElementFromPoint needs a shown page)\n"
+    "  --list     every operation with its slot, parameters and result, one JSON line each\n"
+    "  --help     this text\n"
+    "  --version  the probe's version\n";
+
+// What the command line asks for.
+struct Options {
+  enum class Action { Probe, Help, List, Version, Wrong } action = Action::Wrong;
+  bool show = false;
+  std::string address;
+};
+
+Options ReadOptions(int argc, char** argv) {
+  Options options;
+  int addresses = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") return {Options::Action::Help};
+    if (arg == "--version") return {Options::Action::Version};
+    if (arg == "--list") return {Options::Action::List};
+    if (arg == "--show") {
+      options.show = true;
+    } else if (arg.starts_with("-")) {
+      return {Options::Action::Wrong};
+    } else {
+      options.address = arg;
+      ++addresses;
+    }
+  }
+  options.action = addresses == 1 ? Options::Action::Probe : Options::Action::Wrong;
+  return options;
+}
+
+// One JSON error line about the page, on standard output like every answer.
+int LoadFailed(const std::string& why) {
+  std::printf("{\"op\": \"load\", \"error\": %s}\n", jlz::probe::JsonQuote(why).c_str());
+  return 1;
+}
+
+// Why the address cannot be loaded at all, or nothing.
+std::string Unloadable(const std::string& address) {
+  GUri* uri = g_uri_parse(address.c_str(), G_URI_FLAGS_NONE, nullptr);
+  if (uri == nullptr) return "not an address: " + address;
+  const std::string scheme = g_uri_get_scheme(uri);
+  g_uri_unref(uri);
+  if (scheme != "http" && scheme != "https" && scheme != "file")
+    return "not an http, https or file address: " + address;
+  return {};
+}
 
 class NoEvents final : public jlz::platform::WindowEvents {
  public:
@@ -45,16 +110,32 @@ void RunLoop(
   if (!over) g_source_remove(timer);
 }
 
+// How the browser's first load ended.
+struct LoadEnd {
+  bool finished = false;
+  std::string error;  // empty when it loaded
+};
+
 // Waits for the browser's first load to end, however it ends.
-void WaitForLoad(WebKitWebView* view) {
-  bool ended = false;
-  const gulong handler =
-      g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer flag) {
-                         if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(flag) = true;
+LoadEnd WaitForLoad(WebKitWebView* view) {
+  LoadEnd end;
+  const gulong finished =
+      g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+                         if (event == WEBKIT_LOAD_FINISHED) static_cast<LoadEnd*>(data)->finished = true;
                        }),
-                       &ended);
-  RunLoop(kLoadLimitMs, [&] { return ended; });
-  g_signal_handler_disconnect(view, handler);
+                       &end);
+  const gulong failed = g_signal_connect(
+      view, "load-failed",
+      G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer data) -> gboolean {
+        static_cast<LoadEnd*>(data)->error = error != nullptr ? error->message : "the load failed";
+        return FALSE;
+      }),
+      &end);
+  RunLoop(kLoadLimitMs, [&] { return end.finished; });
+  g_signal_handler_disconnect(view, finished);
+  g_signal_handler_disconnect(view, failed);
+  if (!end.finished && end.error.empty()) end.error = "the page did not load within 30 s";
+  return end;
 }
 
 struct StdinReader {
@@ -83,24 +164,43 @@ gboolean OnInput(GIOChannel* channel, GIOCondition, gpointer data) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: pageprobe ADDRESS < operations\n");
-    return 2;
+  const Options options = ReadOptions(argc, argv);
+  switch (options.action) {
+    case Options::Action::Help: std::fputs(kUsage, stdout); return 0;
+    case Options::Action::Version: std::printf("pageprobe %s\n", JLZ_VERSION); return 0;
+    case Options::Action::List:
+      for (const std::string& line : jlz::probe::OperationList()) std::printf("%s\n", line.c_str());
+      return 0;
+    case Options::Action::Wrong: std::fputs(kUsage, stderr); return 2;
+    case Options::Action::Probe: break;
   }
+  if (const std::string why = Unloadable(options.address); !why.empty()) return LoadFailed(why);
   auto host = jlz::platform::CreateHost();
+  if (host == nullptr) return 2;  // the host has said why
   auto& gtk_host = dynamic_cast<jlz::gtk::GtkHost&>(*host);
   jlz::platform::WindowDesign design{.name = "PageProbe", .title = "pageprobe", .width = 1024, .height = 768};
   design.controls = {{.name = "browser",
                       .kind = jlz::platform::ControlKind::Browser,
-                      .caption = jlz::gtk::ToGbk(argv[1]),
+                      .caption = jlz::gtk::ToGbk(options.address),
                       .place = {0, 0, 1000, 740}}};
   NoEvents events;
-  const WindowHandle window = host->CreateNativeWindow(design, events);  // never shown
+  const WindowHandle window = host->CreateNativeWindow(design, events);
+  if (options.show) host->ShowNativeWindow(window, jlz::platform::ShowCommand::Show);
   const WindowHandle browser = host->ControlHandle(window, 0);
   jlz::probe::DialogAnswerer dialogs;
-  WaitForLoad(jlz::webkit::WebViewOf(gtk_host, browser));
+  WebKitWebView* view = jlz::webkit::WebViewOf(gtk_host, browser);
+  LoadEnd load = WaitForLoad(view);
+  // A load the engine refuses outright (a restricted port) ends on an empty page without a word.
+  const gchar* shown = webkit_web_view_get_uri(view);
+  if (load.error.empty() && (shown == nullptr || std::string_view(shown) == "about:blank")) {
+    load.error = "the engine refused to load " + options.address;
+  }
+  if (!load.error.empty()) {
+    host->DestroyNativeWindow(window);
+    return LoadFailed(load.error);
+  }
   {
-    jlz::page::WebPage page(*host);
+    jlz::page::WebPage page(*host, *host);
     page.WaitForDocument(browser, kLoadLimitMs, jlz::page::TimeoutMode::Apply);
     if (!page.AttachToWindow(browser)) std::fprintf(stderr, "pageprobe: no document to attach to\n");
     jlz::probe::Probe probe(page, {.attach = [&] { return page.AttachToWindow(browser); },

@@ -38,7 +38,48 @@ Variant NumberValue(const std::string& spelling) {
   return Variant(number);
 }
 
+std::string ShortKind(page::ValueKind kind) {
+  using page::ValueKind;
+  switch (kind) {
+    case ValueKind::None: return "none";
+    case ValueKind::Bool: return "bool";
+    case ValueKind::Int32: return "int32";
+    case ValueKind::Number: return "number";
+    case ValueKind::Text: return "text";
+    case ValueKind::DateTime: return "datetime";
+    case ValueKind::Object: return "object";
+    case ValueKind::Variant: return "variant";
+    case ValueKind::Window: return "window";
+    case ValueKind::WindowList: return "window list";
+    case ValueKind::ElementList: return "element list";
+    case ValueKind::Page: return "page";
+  }
+  return "?";
+}
+
+std::string ParamText(const page::ParamSpec& param) {
+  switch (param.passing) {
+    case page::Passing::Required: return ShortKind(param.kind);
+    case page::Passing::Optional: return "optional " + ShortKind(param.kind);
+    case page::Passing::Out: return "out " + ShortKind(param.kind);
+    case page::Passing::InOut: return "in-out " + ShortKind(param.kind);
+  }
+  return "?";
+}
+
 }  // namespace
+
+std::vector<std::string> OperationList() {
+  std::vector<std::string> lines;
+  for (std::size_t slot = 0; slot < page::Operations().size(); ++slot) {
+    const page::Operation& op = page::Operations()[slot];
+    std::string line = "{\"slot\": " + std::to_string(slot) + ", \"name\": " + JsonQuote(op.name) + ", \"params\": [";
+    for (std::size_t i = 0; i < op.params.size(); ++i)
+      line += (i == 0 ? "" : ", ") + JsonQuote(ParamText(op.params[i]));
+    lines.push_back(line + "], \"result\": " + JsonQuote(ShortKind(op.result)) + "}");
+  }
+  return lines;
+}
 
 std::string Probe::Answer(std::string_view line) {
   line = Trim(line);
@@ -135,7 +176,9 @@ bool Probe::ReadArguments(std::string_view text, std::vector<Variant>& args, std
 
 std::string Probe::Value(const Variant& value) {
   switch (value.Type()) {
-    case VariantType::Empty: return "null";
+    case VariantType::Empty:
+    case VariantType::Null: return "null";
+    case VariantType::Error: return "{\"error\":" + std::to_string(value.As<browser::ErrorValue>()->code) + "}";
     case VariantType::Int32: return std::to_string(*value.As<std::int32_t>());
     case VariantType::Double: return JsonNumber(*value.As<double>());
     case VariantType::Bool: return *value.As<bool>() ? "true" : "false";

@@ -21,6 +21,10 @@ struct ProbeActions {
   std::function<std::vector<std::string>()> take_dialogs;  // dialog texts shown since the last line (UTF-8)
 };
 
+// Every operation of the page object, one JSON line each in slot order:
+// its slot, its name, its parameters and its result.
+std::vector<std::string> OperationList();
+
 class Probe {
  public:
   Probe(page::WebPage& page, ProbeActions actions) : page_(page), actions_(std::move(actions)) {}

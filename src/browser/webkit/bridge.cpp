@@ -10,8 +10,10 @@ namespace jlz::webkit {
 namespace {
 
 // A page whose script never returns must not hang the program: after this
-// long without an answer (a script dialog's time aside) the call fails softly.
-constexpr gint64 kCallLimitUs = gint64{20} * G_USEC_PER_SEC;
+// long without an answer (a script dialog's time aside) the call fails
+// softly and the page counts as stuck, so that the calls after it fail at
+// once instead of each waiting as long (a login is several calls).
+constexpr gint64 kCallLimitUs = gint64{10} * G_USEC_PER_SEC;
 // The longest single sleep, so that the limit is checked now and then.
 constexpr int kRoundMs = 100;
 
@@ -46,7 +48,7 @@ gboolean Bridge::OnReleaseHold(gpointer self) {
 }
 
 std::optional<wire::Answer> Bridge::Call(Channel& channel, wire::Request& request) {
-  if (waiting_ || channel.broken()) return std::nullopt;
+  if (waiting_ || channel.broken() || channel.stuck()) return std::nullopt;
   waiting_ = true;
   HoldProgramEvents();
   const std::uint32_t seq = channel.Queue(request);
@@ -70,7 +72,10 @@ std::optional<wire::Answer> Bridge::Await(Channel& channel, std::uint32_t seq) {
       dialogs = dialogs_;
       deadline = now + kCallLimitUs;
     }
-    if (now >= deadline) return std::nullopt;
+    if (now >= deadline) {
+      channel.MarkStuck(true);
+      return std::nullopt;
+    }
     const short events = static_cast<short>(POLLIN | (channel.WantsToWrite() ? POLLOUT : 0));
     const int remaining_ms = static_cast<int>((deadline - now + 999) / 1000);
     PollWithMainContext(channel.fd(), events, std::min(remaining_ms, kRoundMs));

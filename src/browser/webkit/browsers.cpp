@@ -45,6 +45,12 @@ gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer dat
   return TRUE;
 }
 
+// A page that committed a new load runs other scripts: a stuck one is left behind.
+void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  const std::shared_ptr<Channel>& channel = static_cast<BrowserView*>(data)->channel;
+  if (event == WEBKIT_LOAD_COMMITTED && channel != nullptr) channel->MarkStuck(false);
+}
+
 void OnProcessGone(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
   std::shared_ptr<Channel>& channel = static_cast<BrowserView*>(data)->channel;
   if (channel != nullptr) channel->Close();
@@ -64,6 +70,10 @@ class WebKitBrowsers final : public gtk::BrowserFactory {
   GtkWidget* CreateBrowser(gtk::GtkHost& host, WindowHandle control, const std::string& address) override;
   void Navigate(WindowHandle control, const std::string& address) override;
   void DestroyBrowser(WindowHandle control) override;
+  bool Busy(WindowHandle control) override {
+    WebKitWebView* view = ViewOf(control);
+    return view != nullptr && webkit_web_view_is_loading(view);
+  }
   std::intptr_t AnswerMessage(WindowHandle window, std::uint32_t message, std::uintptr_t, std::intptr_t, int) override;
   browser::DispatchRef ObjectFromResult(std::intptr_t result) override;
   std::string CookieHeader(const std::string& address) override { return cookies_.Header(address); }
@@ -115,14 +125,16 @@ GtkWidget* WebKitBrowsers::CreateBrowser(gtk::GtkHost& host, WindowHandle contro
   auto view = std::make_unique<BrowserView>();
   view->bridge = &session_->bridge;
   view->control = control;
-  view->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "settings",
-                                            settings_.get(), "related-view", anchor_.get(), nullptr));
+  // The related view brings the web context with it.
+  view->view = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", anchor_.get(), "settings", settings_.get(), nullptr));
   webkit_web_view_set_zoom_level(view->view, 1.0);
   view->shell = host.AddTreeWindow(control, "Shell DocObject View");
   view->document_window = host.AddTreeWindow(view->shell, "Internet Explorer_Server");
   Connect(*view, "user-message-received", OnUserMessage);
   Connect(*view, "script-dialog", OnScriptDialog);
   Connect(*view, "web-process-terminated", OnProcessGone);
+  Connect(*view, "load-changed", OnLoadChanged);
   WebKitWebView* widget = view->view;
   session_->views[control] = std::move(view);
   // The initial address loads at once, whether the control is shown or not.

@@ -24,6 +24,10 @@ class Channel {
   // The peer has gone or broke the format: every call fails from now on.
   bool broken() const { return fd_ < 0; }
   bool WantsToWrite() const { return !outbox_.empty(); }
+  // A call on the page ran out of time: its script does not return, and
+  // every call fails at once until the page moves on (commits a new load).
+  bool stuck() const { return stuck_; }
+  void MarkStuck(bool stuck) { stuck_ = stuck; }
 
   // Queues `request` with the pending releases and a fresh sequence number,
   // which it returns.
@@ -46,6 +50,7 @@ class Channel {
   std::string outbox_;
   std::string inbox_;
   std::vector<std::uint64_t> releases_;
+  bool stuck_ = false;
 };
 
 }  // namespace jlz::webkit

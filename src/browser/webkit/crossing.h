@@ -32,7 +32,9 @@ inline std::string ProgramText(std::string_view utf8) {
 inline std::optional<wire::Value> EngineValue(const browser::Variant& value) {
   using browser::VariantType;
   switch (value.Type()) {
-    case VariantType::Empty: return std::monostate();
+    case VariantType::Empty:
+    case VariantType::Null:
+    case VariantType::Error: return std::monostate();
     case VariantType::Int32: return *value.As<std::int32_t>();
     case VariantType::Double: return *value.As<double>();
     case VariantType::Bool: return *value.As<bool>();

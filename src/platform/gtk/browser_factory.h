@@ -30,6 +30,8 @@ class BrowserFactory {
   virtual GtkWidget* CreateBrowser(GtkHost& host, platform::WindowHandle control, const std::string& address) = 0;
   // IWebBrowser2::Navigate: returns at once.
   virtual void Navigate(platform::WindowHandle control, const std::string& address) = 0;
+  // IWebBrowser2::get_Busy: a page is still loading.
+  virtual bool Busy(platform::WindowHandle control) { return false; }
   // Just before the host destroys the widget, with its window.
   virtual void DestroyBrowser(platform::WindowHandle control) = 0;
 

@@ -227,4 +227,9 @@ void GtkHost::NavigateBrowser(WindowHandle window, int index, const std::string&
   if (c != nullptr && c->design->kind == ControlKind::Browser) browsers_->Navigate(c->handle, address);
 }
 
+bool GtkHost::BrowserBusy(WindowHandle window, int index) {
+  NativeControl* c = FindControl(window, index);
+  return c != nullptr && c->design->kind == ControlKind::Browser && browsers_->Busy(c->handle);
+}
+
 }  // namespace jlz::gtk

@@ -23,6 +23,7 @@ GtkHost::~GtkHost() {
   // The browser host goes while the rest of the host is still whole: it
   // gives back the hold on program events its last call may have kept.
   browsers_.reset();
+  for (const guint source : pending_releases_) g_source_remove(source);
 }
 
 NativeWindow* GtkHost::Find(WindowHandle window) {

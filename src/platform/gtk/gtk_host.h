@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/common/handle_table.h"
 #include "platform/gtk/browser_factory.h"
-#include "platform/gtk/handle_table.h"
 #include "platform/host.h"
 
 namespace jlz::gtk {
@@ -78,6 +78,11 @@ class GtkHost final : public platform::Host {
   // order (a timer's ticks as one), and run when the last hold is released.
   void HoldProgramEvents();
   void ReleaseProgramEvents();
+  // Runs the main loop until `done` holds, with the program's events held
+  // until the loop next dispatches after the program's current handler: the
+  // windows paint and take input while the program waits, as for a
+  // synchronous call into the browser.
+  void WaitWithProgramEventsHeld(const std::function<bool()>& done);
 
   // --- For the host's parts and for tests ---------------------------------
   NativeWindow* Find(platform::WindowHandle window);
@@ -108,6 +113,7 @@ class GtkHost final : public platform::Host {
   void SetControlText(platform::WindowHandle window, int index, const std::string& text) override;
   std::string ControlText(platform::WindowHandle window, int index) override;
   void NavigateBrowser(platform::WindowHandle window, int index, const std::string& address) override;
+  bool BrowserBusy(platform::WindowHandle window, int index) override;
   void SetPanelPicture(platform::WindowHandle window, int index, const platform::Bytes& picture) override;
   void StartTimer(platform::WindowHandle window, int index, int period_ms) override;
   void StopTimer(platform::WindowHandle window, int index) override;
@@ -168,12 +174,13 @@ class GtkHost final : public platform::Host {
   void RestoreWindows(const std::vector<std::pair<platform::WindowHandle, bool>>& states);
 
   std::map<platform::WindowHandle, std::unique_ptr<NativeWindow>> windows_;
-  HandleTable tree_;
+  common::HandleTable tree_;
   std::map<std::string, std::uint32_t> registered_messages_;
   std::vector<TrayEntry> tray_;
   std::unique_ptr<BrowserFactory> browsers_;
   std::function<void(const std::string&)> shell_opener_;
   int holds_ = 0;
+  std::deque<guint> pending_releases_;  // idle sources that each give one hold back
   std::deque<std::function<void()>> held_;
   std::set<std::pair<platform::WindowHandle, int>> held_keys_;
   bool quit_posted_ = false;

@@ -1,13 +1,19 @@
 #include "platform/gtk/http.h"
 
 #include <curl/curl.h>
+#include <glib.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "platform/gtk/gtk_host.h"
 
 namespace jlz::gtk {
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 struct Transfer {
   platform::Bytes body;
@@ -36,58 +42,118 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   return bytes;
 }
 
-curl_slist* RequestHeaders(const std::string& address, const CookieHooks& cookies) {
+curl_slist* RequestHeaders(const std::string& cookie) {
   curl_slist* headers = curl_slist_append(nullptr, "Accept: */*");
   headers = curl_slist_append(headers, "Pragma: no-cache");
   headers = curl_slist_append(headers, "Cache-Control: no-cache");
-  const std::string cookie = cookies.header ? cookies.header(address) : std::string();
   if (!cookie.empty() && cookie.find_first_of("\r\n") == std::string::npos) {
     headers = curl_slist_append(headers, ("Cookie: " + cookie).c_str());
   }
   return headers;
 }
 
-void SetOptions(CURL* curl, const std::string& address, const HttpLimits& limits) {
+void SetOptions(CURL* curl, const std::string& address, const HttpLimits& limits, long remaining_ms) {
   curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+  // Redirects are followed by the read itself, one step at a time.
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)");
   curl_easy_setopt(curl, CURLOPT_PROXY, "");  // no proxy, whatever the environment says
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits.connect_seconds);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, limits.total_seconds);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, remaining_ms);
+}
+
+// One request and its answer, without following a redirect.
+struct Step {
+  Transfer transfer;
+  std::string redirect;  // the absolute address a 3xx answer sends the read to; empty otherwise
+};
+
+Step RunStep(const std::string& address, const std::string& cookie, const HttpLimits& limits, long remaining_ms,
+             const HttpWait& wait) {
+  Step step{{{}, limits.max_body_bytes, {}}, {}};
+  CURL* curl = curl_easy_init();
+  if (curl == nullptr) return step;
+  curl_slist* headers = RequestHeaders(cookie);
+  SetOptions(curl, address, limits, remaining_ms);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &step.transfer);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &step.transfer);
+  // The result code does not matter: whatever arrived is the answer.
+  if (wait) {
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
+      curl_easy_perform(curl);
+      finished = true;
+      g_main_context_wakeup(nullptr);
+    });
+    wait([&] { return finished.load(); });
+    worker.join();  // curl's own time limit ends the transfer, so this returns
+  } else {
+    curl_easy_perform(curl);
+  }
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  const char* location = nullptr;
+  if (status >= 300 && status < 400 && curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
+      location != nullptr) {
+    step.redirect = location;
+  }
+  curl_slist_free_all(headers);
+  curl_easy_cleanup(curl);
+  return step;
+}
+
+bool IsWebAddress(const std::string& address) {
+  return g_ascii_strncasecmp(address.c_str(), "http://", 7) == 0 ||
+         g_ascii_strncasecmp(address.c_str(), "https://", 8) == 0;
 }
 
 }  // namespace
 
-platform::Bytes HttpGetBytes(const std::string& address, const CookieHooks& cookies, const HttpLimits& limits) {
-  const std::string url = address.substr(0, address.find('#'));
-  CURL* curl = curl_easy_init();
-  if (curl == nullptr) return {};
-  Transfer transfer{{}, limits.max_body_bytes, {}};
-  curl_slist* headers = RequestHeaders(url, cookies);
-  SetOptions(curl, url, limits);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-  // The result code does not matter: whatever arrived is the answer.
-  curl_easy_perform(curl);
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
-  if (cookies.take && !transfer.set_cookie.empty()) cookies.take(url, transfer.set_cookie);
-  return std::move(transfer.body);
+platform::Bytes HttpGetBytes(const std::string& address, const CookieHooks& cookies, const HttpLimits& limits,
+                             const HttpWait& wait) {
+  std::string url = address.substr(0, address.find('#'));
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(limits.total_seconds);
+  for (int redirects = 0;; ++redirects) {
+    const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (remaining <= 0) return {};
+    Step step = RunStep(url, cookies.header ? cookies.header(url) : std::string(), limits, remaining, wait);
+    // Each cookie belongs to the address whose answer set it.
+    if (cookies.take && !step.transfer.set_cookie.empty()) cookies.take(url, step.transfer.set_cookie);
+    if (step.redirect.empty() || redirects >= limits.max_redirects || !IsWebAddress(step.redirect)) {
+      return std::move(step.transfer.body);
+    }
+    url = step.redirect.substr(0, step.redirect.find('#'));
+  }
+}
+
+void GtkHost::WaitWithProgramEventsHeld(const std::function<bool()>& done) {
+  HoldProgramEvents();
+  while (!done()) g_main_context_iteration(nullptr, TRUE);
+  // What the user did meanwhile runs after the program's current handler,
+  // not in the middle of it.
+  pending_releases_.push_back(g_idle_add(
+      [](gpointer data) {
+        auto* host = static_cast<GtkHost*>(data);
+        host->pending_releases_.erase(host->pending_releases_.begin());
+        host->ReleaseProgramEvents();
+        return G_SOURCE_REMOVE;
+      },
+      this));
 }
 
 platform::Bytes GtkHost::HttpGet(const std::string& address) {
   CookieHooks cookies{
       [this](const std::string& a) { return browsers_->CookieHeader(a); },
       [this](const std::string& a, const std::vector<std::string>& c) { browsers_->TakeCookies(a, c); }};
-  return HttpGetBytes(address, cookies);
+  // The window keeps painting and taking input while the picture comes.
+  return HttpGetBytes(address, cookies, {},
+                      [this](const std::function<bool()>& done) { WaitWithProgramEventsHeld(done); });
 }
 
 }  // namespace jlz::gtk

@@ -15,18 +15,30 @@ struct CookieHooks {
   std::function<void(const std::string& address, const std::vector<std::string>& set_cookie)> take;
 };
 
-// How long and how much a read may take: it blocks the GUI thread.
+// How long and how much a read may take. A user waits for the captcha, so
+// the bounds are those a user accepts: connect within 5 s, the whole
+// picture (redirects included) within 10 s.
 struct HttpLimits {
-  long connect_seconds = 10;
-  long total_seconds = 30;
+  long connect_seconds = 5;
+  long total_seconds = 10;
   size_t max_body_bytes = 8u << 20;
+  int max_redirects = 5;
 };
+
+// Waits until `done` holds; the transfer runs on another thread meanwhile
+// and wakes the default main context when it ends. Empty: the read runs on
+// the calling thread.
+using HttpWait = std::function<void(const std::function<bool()>& done)>;
 
 // GET over HTTP/1.0 of an http or https address ("#" and what follows cut
 // off), with the agent "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)",
-// "Accept: */*", no cache either way and no proxy. The body of any answer,
-// whatever its status; what arrived when the transfer broke or a limit was
-// reached; empty when nothing arrived.
-platform::Bytes HttpGetBytes(const std::string& address, const CookieHooks& cookies, const HttpLimits& limits = {});
+// "Accept: */*", no cache either way and no proxy. Redirects are followed
+// one step at a time: each step sends the cookies the store holds for its
+// own address and gives back what its answer set under that same address,
+// so a host the read is sent to never speaks for another. The body of any
+// answer, whatever its status; what arrived when the transfer broke or a
+// limit was reached; empty when nothing arrived.
+platform::Bytes HttpGetBytes(const std::string& address, const CookieHooks& cookies, const HttpLimits& limits = {},
+                             const HttpWait& wait = {});
 
 }  // namespace jlz::gtk

@@ -1,101 +1,32 @@
-#include "platform/gtk/picture.h"
+// This host's decoder set: libjpeg, and gdk-pixbuf by the loader of the
+// format already recognised.
 
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
+#include "platform/gtk/picture.h"
 
 #include "platform/gtk/picture_formats.h"
 
 namespace jlz::gtk {
 namespace {
 
-bool StartsWith(std::span<const std::uint8_t> bytes, const char* prefix) {
-  const size_t n = std::strlen(prefix);
-  return bytes.size() >= n && std::memcmp(bytes.data(), prefix, n) == 0;
+template <const char* kLoader>
+std::optional<Image> DecodeWithLoader(std::span<const std::uint8_t> bytes, const PictureLimits& limits) {
+  return DecodeWithPixbuf(bytes, kLoader, limits);
 }
 
-bool IsPcxHeader(std::span<const std::uint8_t> b) {
-  const bool version = b[1] == 0 || (b[1] >= 2 && b[1] <= 5);
-  const bool depth = b[3] == 1 || b[3] == 2 || b[3] == 4 || b[3] == 8;
-  return b[0] == 0x0A && version && b[2] == 1 && depth;
-}
-
-// The dimensions a BMP or GIF header declares are checked here, before any
-// loader sees the bytes; the loader's own size report is a second check.
-bool DeclaredSizeFits(std::span<const std::uint8_t> b, PictureFormat format, const PictureLimits& limits) {
-  if (format == PictureFormat::Gif) {
-    return b.size() >= 10 && WithinLimits(ReadLe16(b, 6), ReadLe16(b, 8), limits);
-  }
-  if (b.size() < 26) return false;
-  if (ReadLe32(b, 14) == 12) return WithinLimits(ReadLe16(b, 18), ReadLe16(b, 20), limits);
-  const auto width = static_cast<std::int32_t>(ReadLe32(b, 18));
-  const auto height = static_cast<std::int32_t>(ReadLe32(b, 22));
-  return WithinLimits(width, std::llabs(static_cast<long long>(height)), limits);
-}
+constexpr char kBmp[] = "bmp";
+constexpr char kGif[] = "gif";
+constexpr char kIco[] = "ico";
 
 }  // namespace
 
-PictureFormat SniffPicture(std::span<const std::uint8_t> b) {
-  if (b.size() < 6) return PictureFormat::None;
-  if (StartsWith(b, "BM")) return PictureFormat::Bmp;
-  if (b[0] == 0xFF && b[1] == 0xD8) return PictureFormat::Jpeg;
-  if (StartsWith(b, "GIF87a") || StartsWith(b, "GIF89a")) return PictureFormat::Gif;
-  const bool icon_header = b[0] == 0 && b[1] == 0 && b[3] == 0 && ReadLe16(b, 4) > 0;
-  if (icon_header && b[2] == 1) return PictureFormat::Ico;
-  if (icon_header && b[2] == 2) return PictureFormat::Cur;
-  if (IsPcxHeader(b)) return PictureFormat::Pcx;
-  return PictureFormat::None;
-}
-
-bool WithinLimits(std::int64_t width, std::int64_t height, const PictureLimits& limits) {
-  return width > 0 && height > 0 && width <= limits.max_side && height <= limits.max_side &&
-         width * height <= limits.max_pixels;
-}
-
-std::uint32_t Image::Pixel(int x, int y) const {
-  const size_t at = (static_cast<size_t>(y) * width + x) * 4;
-  return (static_cast<std::uint32_t>(rgba[at + 3]) << 24) | (rgba[at] << 16) | (rgba[at + 1] << 8) | rgba[at + 2];
-}
-
-std::optional<Image> DecodePicture(std::span<const std::uint8_t> bytes, const PictureLimits& limits) {
-  if (bytes.size() > limits.max_bytes) return std::nullopt;
-  const PictureFormat format = SniffPicture(bytes);
-  switch (format) {
-    case PictureFormat::None: return std::nullopt;
-    case PictureFormat::Jpeg: return DecodeJpeg(bytes, limits);
-    case PictureFormat::Pcx: return DecodePcx(bytes, limits);
-    case PictureFormat::Bmp:
-    case PictureFormat::Gif:
-      if (!DeclaredSizeFits(bytes, format, limits)) return std::nullopt;
-      return DecodeWithPixbuf(bytes, format == PictureFormat::Bmp ? "bmp" : "gif", limits);
-    case PictureFormat::Ico:
-    case PictureFormat::Cur: {
-      const std::vector<IcoEntry> entries = ReadIcoDirectory(bytes, limits);
-      if (entries.empty()) return std::nullopt;
-      return DecodeWithPixbuf(SingleImageIco(bytes, entries.front()), "ico", limits);
-    }
-  }
-  return std::nullopt;
-}
-
-std::vector<Image> DecodeIcoImages(std::span<const std::uint8_t> bytes, int preferred_side,
-                                   const PictureLimits& limits) {
-  const PictureFormat format = SniffPicture(bytes);
-  if (bytes.size() > limits.max_bytes || (format != PictureFormat::Ico && format != PictureFormat::Cur)) return {};
-  std::vector<IcoEntry> entries = ReadIcoDirectory(bytes, limits);
-  const auto distance = [preferred_side](const IcoEntry& e) {
-    return std::abs((e.width == 0 ? 256 : e.width) - preferred_side);
+const common::PictureDecoders& PictureDecoders() {
+  static constexpr common::PictureDecoders kDecoders{
+      .jpeg = &DecodeJpeg,
+      .bmp = &DecodeWithLoader<kBmp>,
+      .gif = &DecodeWithLoader<kGif>,
+      .icon_image = &DecodeWithLoader<kIco>,
   };
-  // The nearest size first; among equals, the deepest colours first.
-  std::stable_sort(entries.begin(), entries.end(), [&](const IcoEntry& a, const IcoEntry& b) {
-    if (distance(a) != distance(b)) return distance(a) < distance(b);
-    return a.bit_count > b.bit_count;
-  });
-  std::vector<Image> images;
-  for (const IcoEntry& entry : entries) {
-    if (auto image = DecodeWithPixbuf(SingleImageIco(bytes, entry), "ico", limits)) images.push_back(std::move(*image));
-  }
-  return images;
+  return kDecoders;
 }
 
 }  // namespace jlz::gtk

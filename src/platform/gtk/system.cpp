@@ -8,7 +8,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include <gio/gio.h>
 
@@ -23,14 +25,51 @@ std::string WithoutTrailingSlash(std::string path) {
   return path;
 }
 
-// A folder of this user's own: created 0700 when missing, and accepted only
-// if it is a real directory (not a link) that this user owns and no one else
-// may write to. Empty when it cannot be had.
-std::string PrivateFolder(const std::string& utf8_path) {
-  if (g_mkdir_with_parents(utf8_path.c_str(), 0700) != 0) return {};
-  struct stat info {};
-  if (lstat(utf8_path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid()) return {};
-  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && chmod(utf8_path.c_str(), 0700) != 0) return {};
+// A directory on the way to a private folder, which no one but this user
+// and root may change: owned by one of them, and writable by others only
+// when sticky (as /tmp is), where others cannot move or replace what is
+// ours. A link on the way is followed only when one of them made it.
+bool TrustedOnTheWay(const struct stat& info) {
+  if (info.st_uid != 0 && info.st_uid != getuid()) return false;
+  return S_ISLNK(info.st_mode) || (info.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (info.st_mode & S_ISVTX) != 0;
+}
+
+// A folder of this user's own, checked component by component from the
+// root. The last `own` components are the program's: created 0700 when
+// missing, and accepted only as real directories (not links) that this user
+// owns, closed to everyone else. Empty when it cannot be had.
+std::string PrivateFolder(const std::string& utf8_path, int own) {
+  std::vector<std::string> parts;
+  gchar** split = g_strsplit(utf8_path.c_str(), "/", -1);
+  for (gchar** part = split; *part != nullptr; ++part) {
+    if (**part != '\0' && std::strcmp(*part, ".") != 0) parts.emplace_back(*part);
+  }
+  g_strfreev(split);
+  if (utf8_path.empty() || utf8_path[0] != '/' || parts.empty()) return {};
+  int dir = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (size_t i = 0; i < parts.size() && dir >= 0; ++i) {
+    const bool ours = i + static_cast<size_t>(own) >= parts.size();
+    const char* name = parts[i].c_str();
+    struct stat info {};
+    if (parts[i] == ".." ||
+        (fstatat(dir, name, &info, AT_SYMLINK_NOFOLLOW) != 0 &&
+         (errno != ENOENT || mkdirat(dir, name, 0700) != 0 || fstatat(dir, name, &info, AT_SYMLINK_NOFOLLOW) != 0))) {
+      info.st_mode = 0;  // refused
+    }
+    const bool acceptable = ours ? S_ISDIR(info.st_mode) && info.st_uid == getuid()
+                                 : (S_ISDIR(info.st_mode) || S_ISLNK(info.st_mode)) && TrustedOnTheWay(info);
+    const int next = acceptable ? openat(dir, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (ours ? O_NOFOLLOW : 0)) : -1;
+    ::close(dir);
+    dir = next;
+    // What a link led to is checked as a directory of its own.
+    if (dir >= 0 && (fstat(dir, &info) != 0 || (!ours && !TrustedOnTheWay(info)) ||
+                     (ours && (info.st_mode & 077) != 0 && fchmod(dir, 0700) != 0))) {
+      ::close(dir);
+      dir = -1;
+    }
+  }
+  if (dir < 0) return {};
+  ::close(dir);
   return ToGbk(utf8_path);
 }
 
@@ -45,9 +84,10 @@ bool WriteAll(int fd, const platform::Bytes& bytes) {
   return true;
 }
 
-bool IsFile(const std::string& utf8_path) {
+// A plain file, not a link to one: what is loaded is what lies in the folder.
+bool IsPlainFile(const std::string& utf8_path) {
   struct stat info {};
-  return stat(utf8_path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  return lstat(utf8_path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 }  // namespace
@@ -74,14 +114,14 @@ std::string GtkHost::CurrentFolder() {
 // no other user can write to. Without a trailing separator, as
 // GetSystemDirectoryA gives it.
 std::string GtkHost::SystemDirectory() {
-  return PrivateFolder(std::string(g_get_user_data_dir()) + "/jilanzhou/system");
+  return PrivateFolder(WithoutTrailingSlash(g_get_user_data_dir()) + "/jilanzhou/system", 2);
 }
 
 // A per-user folder under the temporary directory, with a trailing separator
 // as GetTempPathA gives it.
 std::string GtkHost::TempDirectory() {
   const std::string folder =
-      PrivateFolder(WithoutTrailingSlash(g_get_tmp_dir()) + "/jilanzhou-" + std::to_string(getuid()));
+      PrivateFolder(WithoutTrailingSlash(g_get_tmp_dir()) + "/jilanzhou-" + std::to_string(getuid()), 1);
   return folder.empty() ? folder : folder + "/";
 }
 
@@ -90,15 +130,21 @@ bool GtkHost::PathExists(const std::string& path) {
   return !path.empty() && stat(ToUtf8(path).c_str(), &info) == 0;
 }
 
+// A link or anything but a plain file at the name is refused, never
+// followed or waited on: a FIFO would hold the program before its first
+// window, a link would send the bytes wherever it points.
 bool GtkHost::WriteFile(const std::string& path, const platform::Bytes& bytes) {
-  const int fd = ::open(ToUtf8(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = ::open(ToUtf8(path).c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  const bool written = WriteAll(fd, bytes);
+  struct stat info {};
+  const bool plain = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1;
+  const bool written = plain && fcntl(fd, F_SETFL, 0) == 0 && ftruncate(fd, 0) == 0 && WriteAll(fd, bytes);
   return ::close(fd) == 0 && written;
 }
 
 // LoadLibraryA's order: the program's folder, then the system directory,
-// then the standard search. The first file found is the one loaded or not.
+// then the standard search. The first plain file found is the one loaded or
+// not; a link planted at the name is passed over.
 platform::LibraryHandle GtkHost::LoadLibraryByName(const std::string& name) {
   if (name.empty()) return nullptr;
   const std::string file = ToUtf8(name);
@@ -106,7 +152,7 @@ platform::LibraryHandle GtkHost::LoadLibraryByName(const std::string& name) {
   for (const std::string& folder : {ToUtf8(ProgramFolder()), ToUtf8(SystemDirectory())}) {
     if (folder.empty()) continue;
     const std::string path = WithoutTrailingSlash(folder) + "/" + file;
-    if (IsFile(path)) return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (IsPlainFile(path)) return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   }
   return dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
 }

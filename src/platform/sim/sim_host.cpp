@@ -113,20 +113,31 @@ void SimHost::AdvanceBy(std::int64_t ms) {
   now_ = std::max(now_, until);
 }
 
+namespace {
+
+// When a control next acts on its own: a running timer's tick, or the
+// arrival of a browser's page; -1 for never.
+std::int64_t Due(const SimControl& c) {
+  if (c.timer_period > 0) return c.timer_due;
+  return c.load_due;
+}
+
+}  // namespace
+
 bool SimHost::FireNextTimer(std::int64_t until) {
   SimWindow* due_window = nullptr;
   int due_index = -1;
   for (auto& window : windows_) {
     for (size_t i = 0; i < window->controls.size(); ++i) {
       const SimControl& c = window->controls[i];
-      if (c.timer_period <= 0 || c.timer_due > until) continue;
+      if (Due(c) < 0 || Due(c) > until) continue;
       if (due_window == nullptr) {
         due_window = window.get();
         due_index = static_cast<int>(i);
         continue;
       }
       const SimControl& best = due_window->controls[due_index];
-      if (c.timer_due < best.timer_due || (c.timer_due == best.timer_due && c.timer_order < best.timer_order)) {
+      if (Due(c) < Due(best) || (Due(c) == Due(best) && c.timer_order < best.timer_order)) {
         due_window = window.get();
         due_index = static_cast<int>(i);
       }
@@ -134,7 +145,13 @@ bool SimHost::FireNextTimer(std::int64_t until) {
   }
   if (due_window == nullptr) return false;
   SimControl& timer = due_window->controls[due_index];
-  now_ = std::max(now_, timer.timer_due);
+  now_ = std::max(now_, Due(timer));
+  if (timer.load_due >= 0) {
+    // A browser's page has arrived.
+    timer.load_due = -1;
+    timer.document = page_server_ ? page_server_(timer.loading) : browser::DispatchRef();
+    return true;
+  }
   timer.timer_due += timer.timer_period;
   due_window->events->OnTimer(due_index);
   return true;
@@ -422,7 +439,19 @@ void SimHost::NavigateBrowser(WindowHandle window, int index, const std::string&
   if (c == nullptr || c->design->kind != ControlKind::Browser) return;
   c->url = address;
   c->navigations.push_back(address);
+  if (page_delay_ms_ > 0) {
+    // The page shown stays until the server's answer arrives.
+    c->loading = address;
+    c->load_due = now_ + page_delay_ms_;
+    c->timer_order = ++timer_sequence_;
+    return;
+  }
   c->document = page_server_ ? page_server_(address) : browser::DispatchRef();
+}
+
+bool SimHost::BrowserBusy(WindowHandle window, int index) {
+  const SimControl* c = FindControl(window, index);
+  return c != nullptr && c->load_due >= 0;
 }
 
 void SimHost::SetPanelPicture(WindowHandle window, int index, const platform::Bytes& picture) {

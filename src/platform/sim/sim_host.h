@@ -50,6 +50,8 @@ struct SimControl {
   int timer_period = 0;                  // timers: 0 when stopped
   std::int64_t timer_due = 0;
   std::int64_t timer_order = 0;                    // ties between timers due at once go by start order
+  std::string loading;                             // browsers: the address still loading, while `load_due` is ahead
+  std::int64_t load_due = -1;                      // browsers: when it arrives; -1 when nothing is loading
   platform::WindowHandle document_window = 0;      // browsers: the "Internet Explorer_Server" window
   browser::DispatchRef document;                   // browsers: the page shown
   class BrowserDocument* live_document = nullptr;  // browsers: what the document message hands out
@@ -123,6 +125,9 @@ class SimHost final : public platform::Host {
   // document window should not answer the document message can be set mute.
   using PageServer = std::function<browser::DispatchRef(const std::string& address)>;
   void ServePages(PageServer server) { page_server_ = std::move(server); }
+  // How long a server takes to answer a navigation, in virtual time: the
+  // browser is busy and keeps its page until then. 0 (the default): at once.
+  void SetPageDelay(int ms) { page_delay_ms_ = ms; }
   void SetDocumentWindowsMute(bool mute) { documents_mute_ = mute; }
   // Windows outside any design, for the tests of the window-tree searches.
   platform::WindowHandle AddLooseWindow(platform::WindowHandle parent, const std::string& class_name);
@@ -174,6 +179,7 @@ class SimHost final : public platform::Host {
   void SetControlText(platform::WindowHandle window, int index, const std::string& text) override;
   std::string ControlText(platform::WindowHandle window, int index) override;
   void NavigateBrowser(platform::WindowHandle window, int index, const std::string& address) override;
+  bool BrowserBusy(platform::WindowHandle window, int index) override;
   void SetPanelPicture(platform::WindowHandle window, int index, const platform::Bytes& picture) override;
   void StartTimer(platform::WindowHandle window, int index, int period_ms) override;
   void StopTimer(platform::WindowHandle window, int index) override;
@@ -247,6 +253,7 @@ class SimHost final : public platform::Host {
   int processed_rounds_ = 0;
   std::vector<TrayIcon> tray_;
   PageServer page_server_;
+  int page_delay_ms_ = 0;
   bool documents_mute_ = false;
   bool refuse_windows_ = false;
   HttpServer http_server_;

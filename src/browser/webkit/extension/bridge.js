@@ -1,33 +1,174 @@
-// The bridge's three helpers, made in the main frame's own world when its
+// The bridge's member lookup, made in the main frame's own world when its
 // window object is new, from built-ins that no script of the page has
-// touched yet. The extension calls them with values, never with script text.
-(function () {
+// touched yet, and given what compat.js returned. The extension calls the
+// helpers it returns with values, never with script text:
+//   get(object, name), put(object, name, value), call(object, name, ...args)
+// each throw MISSING when the object has no member of that name.
+//
+// The rules of the original engine that the page object relies on live
+// here, once, for every route to the page:
+// - names match without regard to case; an exact spelling wins;
+// - our supplied members come first, then the built-in ones: on a document
+//   or an element the prototypes' members answer before the object's own,
+//   so that an element named "title", "all", "body" or "submit" cannot hide
+//   the document's or the form's member of that name (the page's named
+//   elements stay where the original had them: document.forms, all, by-name
+//   look-ups, and members that no built-in has); on a window its own members
+//   answer before the elements its frames and names put on its prototype;
+// - an attribute written in the HTML reads (and writes) as a member when the
+//   element has no member of that name (a div's or a table's "name");
+// - in a style, a colour written as hexadecimal digits without "#" is a
+//   colour, as the original engine took it ("FFFFFF", "solid C0C0C0 1px").
+(function (compat) {
   'use strict';
   const apply = Reflect.apply;
   const ownKeys = Reflect.ownKeys;
+  const ownDescriptor = Reflect.getOwnPropertyDescriptor;
   const getPrototypeOf = Reflect.getPrototypeOf;
   const set = Reflect.set;
   const lower = String.prototype.toLowerCase;
+  const charCodeAt = String.prototype.charCodeAt;
+  const substring = String.prototype.substring;
+  const toStringTag = Symbol.toStringTag;
+  const supplied = compat[0];
+  const kindOf = compat[1];
+  const KIND = compat[2];
+  const attribute = compat[3];
+  const MISSING = 'jlz:missing';
 
-  // The member's own spelling for a name given in any case, or undefined:
-  // the object's own keys first, then each prototype's.
-  function resolve(object, name) {
-    const wanted = apply(lower, name, []);
-    for (let p = object; p !== null; p = getPrototypeOf(p)) {
-      const keys = ownKeys(p);
-      for (let i = 0; i < keys.length; i++) {
-        const key = keys[i];
-        if (typeof key === 'string' && apply(lower, key, []) === wanted) return key;
+  // A field of a property descriptor, read as its own property only.
+  function field(descriptor, name) {
+    const d = ownDescriptor(descriptor, name);
+    return d === undefined ? undefined : d.value;
+  }
+
+  // A window's named-properties object: the frames and named elements that
+  // sit on its prototype chain.
+  function isNamedProperties(holder) {
+    const tag = ownDescriptor(holder, toStringTag);
+    return tag !== undefined && field(tag, 'value') === 'WindowProperties';
+  }
+  // The holder of `key` among `object` and its prototypes, in the order they
+  // answer, or null: on a node the prototypes before the object itself; on
+  // anything else the object first; named-properties objects always last.
+  // `matches(holder)` gives the key a holder has, or undefined.
+  function holderOf(object, kinds, matches) {
+    const prototypesFirst = (kinds & KIND.node) !== 0;
+    let found;
+    if (!prototypesFirst && (found = matches(object)) !== undefined) return [object, found];
+    let named = null;
+    for (let p = getPrototypeOf(object); p !== null; p = getPrototypeOf(p)) {
+      if (isNamedProperties(p)) {
+        if (named === null) named = p;
+      } else if ((found = matches(p)) !== undefined) {
+        return [p, found];
       }
     }
+    if (prototypesFirst && (found = matches(object)) !== undefined) return [object, found];
+    if (named !== null && (found = matches(named)) !== undefined) return [named, found];
+    return null;
+  }
+  function lowerText(text) {
+    return apply(lower, text, []);
+  }
+
+  // A member: [holder, key] found on the object or its prototypes, or
+  // [null, member] for one we supply, or [null, null, name] for an
+  // attribute, or undefined.
+  function find(object, name) {
+    const wanted = lowerText(name);
+    const mine = supplied(object, wanted);
+    if (mine !== undefined) return [null, mine];
+    const kinds = kindOf(object);
+    const exact = holderOf(object, kinds, function (holder) {
+      return ownDescriptor(holder, name) !== undefined ? name : undefined;
+    });
+    if (exact !== null) return exact;
+    const anyCase = holderOf(object, kinds, function (holder) {
+      const keys = ownKeys(holder);
+      for (let k = 0; k < keys.length; k++) {
+        if (typeof keys[k] === 'string' && lowerText(keys[k]) === wanted) return keys[k];
+      }
+      return undefined;
+    });
+    if (anyCase !== null) return anyCase;
+    if ((kinds & KIND.element) !== 0 && apply(attribute.has, object, [name])) return [null, null, name];
     return undefined;
   }
-  // False when the member refuses the value (read-only, no setter).
-  function put(object, key, value) {
-    return set(object, key, value);
+  function descriptorOf(found) {
+    return found[0] === null ? found[1] : ownDescriptor(found[0], found[1]);
   }
-  function invoke(method, self, ...args) {
-    return apply(method, self, args);
+
+  function get(object, name) {
+    const found = find(object, name);
+    if (found === undefined) throw MISSING;
+    if (found.length === 3) return apply(attribute.get, object, [found[2]]);
+    const d = descriptorOf(found);
+    if (d === undefined) return undefined;
+    const getter = field(d, 'get');
+    return getter !== undefined ? apply(getter, object, []) : field(d, 'value');
   }
-  return [resolve, put, invoke];
-})()
+
+  // Hexadecimal digits alone, 3 or 6 of them: a colour without its "#".
+  function isBareHex(text) {
+    if (text.length !== 3 && text.length !== 6) return false;
+    for (let i = 0; i < text.length; i++) {
+      const c = apply(charCodeAt, text, [i]);
+      if (!((c >= 48 && c <= 57) || (c >= 65 && c <= 70) || (c >= 97 && c <= 102))) return false;
+    }
+    return true;
+  }
+  // The value with "#" before every word that is a bare colour; undefined when there is none.
+  function withHashes(value) {
+    let out = '';
+    let changed = false;
+    let start = 0;
+    for (let i = 0; i <= value.length; i++) {
+      if (i < value.length && apply(charCodeAt, value, [i]) !== 32) continue;
+      const word = apply(substring, value, [start, i]);
+      if (isBareHex(word)) {
+        out += '#';
+        changed = true;
+      }
+      out += word;
+      if (i < value.length) out += ' ';
+      start = i + 1;
+    }
+    return changed ? out : undefined;
+  }
+  function write(object, found, value) {
+    if (found[0] === null) return false;  // what we supply is read-only
+    const d = descriptorOf(found);
+    if (d !== undefined && field(d, 'get') !== undefined) {
+      const setter = field(d, 'set');
+      if (setter === undefined) return false;
+      apply(setter, object, [value]);
+      return true;
+    }
+    return set(object, found[1], value);
+  }
+  function put(object, name, value) {
+    const found = find(object, name);
+    if (found === undefined) throw MISSING;
+    if (found.length === 3) {
+      apply(attribute.set, object, [found[2], value]);
+      return true;
+    }
+    if (typeof value === 'string' && (kindOf(object) & KIND.style) !== 0) {
+      // A style drops what it cannot parse: then the bare colours get their "#".
+      const before = get(object, name);
+      const accepted = write(object, found, value);
+      const fixed = withHashes(value);
+      if (!accepted || fixed === undefined || get(object, name) !== before) return accepted;
+      return write(object, found, fixed);
+    }
+    return write(object, found, value);
+  }
+
+  function call(object, name, ...args) {
+    const method = get(object, name);
+    if (typeof method !== 'function') throw 'not a method';
+    return apply(method, object, args);
+  }
+  return [get, put, call, compat[4]];
+})

@@ -1,20 +1,26 @@
 // Members that pages written for the original platform's browser, and the
-// program itself, use but a standards engine lacks: an element's `all` and a
-// collection's `tags`, `item` without an argument, a document's
-// `parentWindow`, `frames`, `url` and `selection`, a window's `execScript`,
-// `navigate` and `createPopup`, `fireEvent`, a table's flat `cells` and an
-// element's `document`.
+// program itself, use but a standards engine lacks: an element's `all`,
+// `document` and `fireEvent`, an image's `href`, a collection's `tags` and
+// `item` without an argument, a document's `parentWindow`, `frames`, `url`,
+// `selection` and `fireEvent`, a table's flat `cells`, and a window's
+// `execScript`, `navigate` and `createPopup`.
 //
-// The extension evaluates this in every frame's own world when its window
-// object is new, before any script of the page runs. Every built-in it uses
-// is taken now, so a page that later replaces or breaks prototypes, getters
-// or Object.prototype members changes nothing here. For the same reason it
-// uses no spread, for-of or destructuring (they go through the page's
-// iterators), and every descriptor or options object has no prototype.
+// None of them is installed anywhere the page's own scripts could find it:
+// the extension evaluates this once per main-frame window object, before
+// any script of the page runs, and keeps the result, `supplied`, to itself.
+// The bridge's lookup (bridge.js) asks `supplied(object, lowerCaseName)`
+// before the object's own members, so a page that tests for the old engine
+// (`if (document.selection)`) takes its standard path.
+//
+// Every built-in used here is taken now, so a page that later replaces or
+// breaks prototypes, getters or Object.prototype members changes nothing.
+// For the same reason the code uses no spread, for-of or destructuring (they
+// go through the page's iterators), and every descriptor or options object
+// has no prototype. Objects of frames (another realm) are told apart by
+// calling one of this realm's built-in getters on them (`kindOf`), since
+// their prototypes are not ours.
 (function (global) {
   'use strict';
-  if (Reflect.getOwnPropertyDescriptor(global, 'execScript')) return;  // this world has it already
-
   const R = Reflect;
   const apply = R.apply;
   const construct = R.construct;
@@ -39,14 +45,8 @@
     const d = object && ownDescriptor(object, name);
     return d ? d.value : undefined;
   }
-  // Whether `proto` is on the prototype chain of `value`; unlike instanceof it
-  // asks no constructor of the page.
-  function isA(value, proto) {
-    if (!proto || value === null || (typeof value !== 'object' && typeof value !== 'function')) return false;
-    for (let p = getPrototypeOf(value); p !== null; p = getPrototypeOf(p)) {
-      if (p === proto) return true;
-    }
-    return false;
+  function protoOf(name) {
+    return global[name] && global[name].prototype;
   }
   function read(getter, object) {
     return apply(getter, object, []);
@@ -57,52 +57,44 @@
   function append(list, value) {
     define(list, list.length, {__proto__: null, value: value, writable: true, enumerable: true, configurable: true});
   }
-  // A member the engine lacks: an engine that has it keeps its own.
-  function addAccessor(proto, name, get) {
-    if (!proto || ownDescriptor(proto, name)) return;
-    define(proto, name, {__proto__: null, get: get, enumerable: false, configurable: true});
-  }
-  function addMethod(object, name, fn, replace) {
-    if (!object || (!replace && ownDescriptor(object, name))) return;
-    define(object, name, {__proto__: null, value: fn, writable: true, enumerable: false, configurable: true});
-  }
-  // Inline event handlers see the element and the document as scopes; these
-  // names must not hide the page's own globals there.
-  function addUnscopables(proto, names) {
-    const table = proto && ownValue(proto, Symbol.unscopables);
-    if (!table) return;
-    for (let i = 0; i < names.length; i++) {
-      define(table, names[i], {__proto__: null, value: true, writable: true, enumerable: true, configurable: true});
-    }
-  }
 
-  const ElementP = global.Element && global.Element.prototype;
-  const DocumentP = global.Document && global.Document.prototype;
-  const HTMLCollectionP = global.HTMLCollection && global.HTMLCollection.prototype;
-  const AllCollectionP = global.HTMLAllCollection && global.HTMLAllCollection.prototype;
-  const NodeListP = global.NodeList && global.NodeList.prototype;
+  const NodeP = protoOf('Node');
+  const ElementP = protoOf('Element');
+  const DocumentP = protoOf('Document');
+  const HTMLCollectionP = protoOf('HTMLCollection');
+  const AllCollectionP = protoOf('HTMLAllCollection');
+  const NodeListP = protoOf('NodeList');
+  const SelectP = protoOf('HTMLSelectElement');
+  const TableP = protoOf('HTMLTableElement');
+  const ImageP = protoOf('HTMLImageElement');
+  const StyleP = protoOf('CSSStyleDeclaration');
 
+  const nodeTypeOf = getterOf(NodeP, 'nodeType');
   const elementTags = ownValue(ElementP, 'getElementsByTagName');
   const documentTags = ownValue(DocumentP, 'getElementsByTagName');
   const tagNameOf = getterOf(ElementP, 'tagName');
-  const ownerDocumentOf = getterOf(global.Node && global.Node.prototype, 'ownerDocument');
+  const ownerDocumentOf = getterOf(NodeP, 'ownerDocument');
   const defaultViewOf = getterOf(DocumentP, 'defaultView');
   const urlOf = getterOf(DocumentP, 'URL');
   const documentElementOf = getterOf(DocumentP, 'documentElement');
   const createElement = ownValue(DocumentP, 'createElement');
   const getSelection = ownValue(DocumentP, 'getSelection');
-  const appendChild = ownValue(global.Node && global.Node.prototype, 'appendChild');
-  const parentNodeOf = getterOf(global.Node && global.Node.prototype, 'parentNode');
-  const dispatchEvent = ownValue(global.EventTarget && global.EventTarget.prototype, 'dispatchEvent');
+  const appendChild = ownValue(NodeP, 'appendChild');
+  const parentNodeOf = getterOf(NodeP, 'parentNode');
+  const dispatchEvent = ownValue(protoOf('EventTarget'), 'dispatchEvent');
   const innerHtmlOf = getterOf(ElementP, 'innerHTML');
   const attachShadow = ownValue(ElementP, 'attachShadow');
+  const hasAttribute = ownValue(ElementP, 'hasAttribute');
+  const getAttribute = ownValue(ElementP, 'getAttribute');
+  const setAttribute = ownValue(ElementP, 'setAttribute');
   const boundsOf = ownValue(ElementP, 'getBoundingClientRect');
-  const styleOf = getterOf(global.HTMLElement && global.HTMLElement.prototype, 'style');
-  const setStyle = ownValue(global.CSSStyleDeclaration && global.CSSStyleDeclaration.prototype, 'setProperty');
-  const rectLeft = getterOf(global.DOMRectReadOnly && global.DOMRectReadOnly.prototype, 'left');
-  const rectTop = getterOf(global.DOMRectReadOnly && global.DOMRectReadOnly.prototype, 'top');
-  const RangeP = global.Range && global.Range.prototype;
-  const SelectionP = global.Selection && global.Selection.prototype;
+  const styleOf = getterOf(protoOf('HTMLElement'), 'style');
+  const setStyle = ownValue(StyleP, 'setProperty');
+  const styleText = getterOf(StyleP, 'cssText');
+  const rectLeft = getterOf(protoOf('DOMRectReadOnly'), 'left');
+  const rectTop = getterOf(protoOf('DOMRectReadOnly'), 'top');
+  const RangeP = protoOf('Range');
+  const SelectionP = protoOf('Selection');
   const rangeCount = getterOf(SelectionP, 'rangeCount');
   const rangeAt = ownValue(SelectionP, 'getRangeAt');
   const removeAllRanges = ownValue(SelectionP, 'removeAllRanges');
@@ -111,30 +103,61 @@
   const deleteContents = ownValue(RangeP, 'deleteContents');
   const insertNode = ownValue(RangeP, 'insertNode');
   const contextualFragment = ownValue(RangeP, 'createContextualFragment');
-  const tableRows = getterOf(global.HTMLTableElement && global.HTMLTableElement.prototype, 'rows');
-  const rowCells = getterOf(global.HTMLTableRowElement && global.HTMLTableRowElement.prototype, 'cells');
-  const windowLength = getterOf(global, 'length') || getterOf(global.Window && global.Window.prototype, 'length');
+  const tableRows = getterOf(TableP, 'rows');
+  const rowCells = getterOf(protoOf('HTMLTableRowElement'), 'cells');
+  const imageSource = getterOf(ImageP, 'src');
+  const selectedIndexOf = getterOf(SelectP, 'selectedIndex');
+  const windowLength = getterOf(global, 'length') || getterOf(protoOf('Window'), 'length');
   const windowDocument = getterOf(global, 'document');
   const windowLocation = getterOf(global, 'location');
   const assignLocation = ownValue(global.location, 'assign');
+  const allLength = getterOf(AllCollectionP, 'length');
+  const allItem = ownValue(AllCollectionP, 'item');
+  const listLength = getterOf(NodeListP, 'length');
+  const listItem = ownValue(NodeListP, 'item');
+  const collectionLength = getterOf(HTMLCollectionP, 'length');
+  const collectionItem = ownValue(HTMLCollectionP, 'item');
 
-  // The length and entries of a collection, through the engine's own members.
-  const collectionReaders = [
-    [AllCollectionP, getterOf(AllCollectionP, 'length'), ownValue(AllCollectionP, 'item')],
-    [NodeListP, getterOf(NodeListP, 'length'), ownValue(NodeListP, 'item')],
-    [HTMLCollectionP, getterOf(HTMLCollectionP, 'length'), ownValue(HTMLCollectionP, 'item')],
+  // --- what an object is ----------------------------------------------------
+  // A set of kinds per object, found by our own built-in getters, which
+  // accept the objects of every frame of the same origin and refuse the
+  // rest. Objects that share their prototype share their kinds, so the
+  // answer is kept per prototype.
+  const KIND = {__proto__: null, node: 1, element: 2, document: 4, window: 8, image: 16, table: 32, select: 64,
+                all: 128, nodeList: 256, collection: 512, style: 1024};
+  const kindTests = [
+    [KIND.node, nodeTypeOf], [KIND.element, tagNameOf], [KIND.document, urlOf], [KIND.window, windowDocument],
+    [KIND.image, imageSource], [KIND.table, tableRows], [KIND.select, selectedIndexOf], [KIND.all, allLength],
+    [KIND.nodeList, listLength], [KIND.collection, collectionLength], [KIND.style, styleText],
   ];
-  function entriesOf(collection) {
-    const out = [];
-    for (let k = 0; k < collectionReaders.length; k++) {
-      const reader = collectionReaders[k];
-      if (!isA(collection, reader[0])) continue;
-      const count = read(reader[1], collection);
-      for (let i = 0; i < count; i++) append(out, apply(reader[2], collection, [i]));
-      return out;
+  const kindsByPrototype = new WeakMapCtor();
+  function accepts(getter, object) {
+    if (!getter) return false;
+    try {
+      read(getter, object);
+      return true;
+    } catch (e) {
+      return false;
     }
-    if (isA(collection, List.prototype)) return collection.entries();
-    return out;
+  }
+  function kindOf(object) {
+    if (object === null || object === undefined || (typeof object !== 'object' && typeof object !== 'function' &&
+                                                    typeof object !== 'undefined')) {
+      return 0;
+    }
+    const proto = getPrototypeOf(object);
+    const key = proto === null ? object : proto;
+    const known = apply(weakGet, kindsByPrototype, [key]);
+    if (known !== undefined) return known;
+    let kinds = 0;
+    for (let i = 0; i < kindTests.length; i++) {
+      if (accepts(kindTests[i][1], object)) kinds |= kindTests[i][0];
+    }
+    apply(weakSet, kindsByPrototype, [key, kinds]);
+    return kinds;
+  }
+  function is(object, kind) {
+    return (kindOf(object) & kind) !== 0;
   }
 
   // An index as the original's collections took it: nothing for the first
@@ -146,7 +169,21 @@
     return n - (n % 1);
   }
   function sameTag(element, tag) {
-    return isA(element, ElementP) && lowerText(read(tagNameOf, element)) === tag;
+    return is(element, KIND.element) && lowerText(read(tagNameOf, element)) === tag;
+  }
+
+  // The length and entries of a collection, through the engine's own members.
+  function entriesOf(collection) {
+    const readers = [[KIND.all, allLength, allItem], [KIND.nodeList, listLength, listItem],
+                     [KIND.collection, collectionLength, collectionItem]];
+    const out = [];
+    for (let k = 0; k < readers.length; k++) {
+      if (!is(collection, readers[k][0])) continue;
+      const count = read(readers[k][1], collection);
+      for (let i = 0; i < count; i++) append(out, apply(readers[k][2], collection, [i]));
+      return out;
+    }
+    return collection instanceof List ? collection.entries() : out;
   }
 
   // A fixed list of entries with the members of a collection.
@@ -179,44 +216,56 @@
     return new List(out);
   }
 
+  // The members, by lower-case name: for each, the kind of object that has
+  // it and either a getter (`get`) or a method (`value`).
+  const table = {__proto__: null};
+  function supply(name, kind, member) {
+    const key = lowerText(name);
+    if (!table[key]) table[key] = [];
+    append(table[key], {__proto__: null, kind: kind, member: member});
+  }
+  function getter(fn) {
+    return {__proto__: null, get: fn};
+  }
+  function method(fn) {
+    return {__proto__: null, value: fn};
+  }
+
   // --- an element's `all`, a collection's `tags` --------------------------
   // A descendants collection remembers its element, so that `tags` on it is
   // the engine's own live, document-ordered lookup.
   const roots = new WeakMapCtor();
-  addAccessor(ElementP, 'all', function () {
+  supply('all', KIND.element, getter(function () {
     const collection = apply(elementTags, this, ['*']);
     apply(weakSet, roots, [collection, this]);
     return collection;
-  });
+  }));
   function tags(name) {
     const tag = lowerText(name);
     const root = apply(weakGet, roots, [this]);
     if (root !== undefined) return apply(elementTags, root, [tag]);
-    if (isA(this, AllCollectionP)) {
-      const first = apply(collectionReaders[0][2], this, [0]);
+    if (is(this, KIND.all)) {
+      const first = apply(allItem, this, [0]);
       if (first) return apply(documentTags, read(ownerDocumentOf, first), [tag]);
     }
     return tagsOf(entriesOf(this), tag);
   }
-  addMethod(HTMLCollectionP, 'tags', tags, false);
-  addMethod(AllCollectionP, 'tags', tags, false);
-  addMethod(NodeListP, 'tags', tags, false);
+  supply('tags', KIND.all | KIND.nodeList | KIND.collection, method(tags));
 
   // --- `item` with no argument: the first entry -----------------------------
-  function wrapItem(proto) {
+  function itemOf(proto) {
     const original = ownValue(proto, 'item');
     const named = ownValue(proto, 'namedItem');
-    if (!original) return;
-    addMethod(proto, 'item', function item(index) {
+    return function item(index) {
       if (arguments.length === 0 || index === undefined) return apply(original, this, [0]);
       if (named && typeof index === 'string' && positionOf(index) < 0) return apply(named, this, [index]);
       return apply(original, this, [index]);
-    }, true);
+    };
   }
-  wrapItem(HTMLCollectionP);
-  wrapItem(AllCollectionP);
-  wrapItem(NodeListP);
-  wrapItem(global.HTMLSelectElement && global.HTMLSelectElement.prototype);
+  supply('item', KIND.all, method(itemOf(AllCollectionP)));
+  supply('item', KIND.select, method(itemOf(SelectP)));
+  supply('item', KIND.nodeList, method(itemOf(NodeListP)));
+  supply('item', KIND.collection, method(itemOf(HTMLCollectionP)));
 
   // --- a document's window, frames and address ------------------------------
   class FrameList {
@@ -234,21 +283,21 @@
       return frame === undefined ? null : frame;
     }
   }
-  addAccessor(DocumentP, 'parentWindow', function () {
+  supply('parentWindow', KIND.document, getter(function () {
     return read(defaultViewOf, this);
-  });
-  addAccessor(DocumentP, 'frames', function () {
+  }));
+  supply('frames', KIND.document, getter(function () {
     return new FrameList(read(defaultViewOf, this));
-  });
-  addAccessor(DocumentP, 'url', function () {
+  }));
+  supply('url', KIND.document, getter(function () {
     return read(urlOf, this);
-  });
+  }));
 
-  // --- an element's document, a table's flat cells ----------------------------
-  addAccessor(ElementP, 'document', function () {
+  // --- an element's document, a table's flat cells, an image's address --------
+  supply('document', KIND.element, getter(function () {
     return read(ownerDocumentOf, this);
-  });
-  addAccessor(global.HTMLTableElement && global.HTMLTableElement.prototype, 'cells', function () {
+  }));
+  supply('cells', KIND.table, getter(function () {
     const rows = entriesOf(read(tableRows, this));
     const out = [];
     for (let r = 0; r < rows.length; r++) {
@@ -256,17 +305,18 @@
       for (let c = 0; c < cells.length; c++) append(out, cells[c]);
     }
     return new List(out);
-  });
+  }));
+  supply('href', KIND.image, getter(function () {
+    return read(imageSource, this);
+  }));
 
   // --- events --------------------------------------------------------------
-  function fireEvent(type) {
+  supply('fireEvent', KIND.element | KIND.document, method(function fireEvent(type) {
     let name = lowerText(type);
     if (apply(startsWith, name, ['on'])) name = apply(slice, name, [2]);
     const event = construct(EventCtor, [name, {__proto__: null, bubbles: true, cancelable: true}]);
     return apply(dispatchEvent, this, [event]);
-  }
-  addMethod(ElementP, 'fireEvent', fireEvent, false);
-  addMethod(DocumentP, 'fireEvent', fireEvent, false);
+  }));
 
   // --- the selection as a text range ---------------------------------------
   class TextRange {
@@ -313,9 +363,9 @@
       if (selection) apply(removeAllRanges, selection, []);
     }
   }
-  addAccessor(DocumentP, 'selection', function () {
+  supply('selection', KIND.document, getter(function () {
     return new SelectionObject(this);
-  });
+  }));
 
   // --- a pop-up: a box over the page, kept in a closed shadow root so that it
   // is in none of the page's collections --------------------------------------
@@ -356,7 +406,7 @@
     show(x, y, width, height, owner) {
       let left = +x;
       let top = +y;
-      if (isA(owner, ElementP)) {
+      if (is(owner, KIND.element)) {
         const bounds = apply(boundsOf, owner, []);
         left += read(rectLeft, bounds);
         top += read(rectTop, bounds);
@@ -376,19 +426,40 @@
   }
 
   // --- the window's own members ----------------------------------------------
-  addMethod(global, 'execScript', function execScript(code, language) {
+  // Each frame's own eval, taken before its scripts ran (see `adoptFrame`),
+  // so that a script given to a frame's window runs in that frame, and a page
+  // that replaces `eval` changes nothing.
+  const evals = new WeakMapCtor();
+  apply(weakSet, evals, [global, globalEval]);
+  supply('execScript', KIND.window, method(function execScript(code, language) {
     const name = language === undefined ? '' : lowerText(language);
     if (apply(startsWith, name, ['vbs'])) throw 'VBScript is not available';
-    globalEval(toText(code));
+    const run = apply(weakGet, evals, [this]);
+    if (run === undefined) throw 'this window has no script engine of ours';
+    run(toText(code));
     return null;
-  }, true);
-  addMethod(global, 'navigate', function navigate(address) {
-    apply(assignLocation, read(windowLocation, global), [toText(address)]);
-  }, false);
-  addMethod(global, 'createPopup', function createPopup() {
-    return new Popup(global);
-  }, false);
+  }));
+  supply('navigate', KIND.window, method(function navigate(address) {
+    apply(assignLocation, read(windowLocation, this), [toText(address)]);
+  }));
+  supply('createPopup', KIND.window, method(function createPopup() {
+    return new Popup(this);
+  }));
 
-  addUnscopables(ElementP, ['all', 'document']);
-  addUnscopables(DocumentP, ['parentWindow', 'frames', 'url', 'selection']);
-})(this);
+  // The member we supply for `object` under a lower-case name, or undefined.
+  function supplied(object, name) {
+    const candidates = table[name];
+    if (!candidates) return undefined;
+    const kinds = kindOf(object);
+    for (let i = 0; i < candidates.length; i++) {
+      if ((kinds & candidates[i].kind) !== 0) return candidates[i].member;
+    }
+    return undefined;
+  }
+  // A frame's window object is new: keep its eval, taken before its scripts run.
+  function adoptFrame(window, frameEval) {
+    apply(weakSet, evals, [window, frameEval]);
+  }
+  const attribute = {__proto__: null, has: hasAttribute, get: getAttribute, set: setAttribute};
+  return [supplied, kindOf, KIND, attribute, adoptFrame];
+})(this)

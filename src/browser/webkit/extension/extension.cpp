@@ -1,8 +1,8 @@
 // The web-process extension: for every page it greets the program over the
 // engine's own messages and receives the socket of the bridge's channel in
-// the answer; for every frame it installs the compatibility members before
-// the page's scripts run; and when the main frame gets a new window object
-// it drops the old page's handles.
+// the answer; and when the main frame gets a new window object it drops the
+// old page's handles and makes the members we supply afresh, before the
+// page's scripts run and out of their sight.
 
 #include <gio/gunixfdlist.h>
 #include <webkit2/webkit-web-extension.h>
@@ -12,7 +12,6 @@
 
 #include "browser/webkit/bridge_names.h"
 #include "browser/webkit/extension/page_server.h"
-#include "browser/webkit/extension/scripts.h"
 
 namespace jlz::webkit {
 namespace {
@@ -48,21 +47,18 @@ void OnPageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
   webkit_web_page_send_message_to_view(page, greeting, nullptr, OnGreetingAnswered, nullptr);
 }
 
-// Evaluates `script` in `world`; a script that throws is reported and forgotten.
-void Evaluate(JSCContext* world, const char* script, const char* name) {
-  JSCValue* result = jsc_context_evaluate_with_source_uri(world, script, -1, name, 1);
-  if (JSCException* exception = jsc_context_get_exception(world)) {
-    g_warning("%s: %s", name, jsc_exception_get_message(exception));
-    jsc_context_clear_exception(world);
-  }
-  if (result != nullptr) g_object_unref(result);
-}
-
+// A frame's window object is new, and none of its page's scripts has run:
+// the main frame's starts the page's table of handles and the members we
+// supply, kept in the extension; another frame's lends its script engine.
 void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
-  JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
-  Evaluate(context, kCompatScript, "jlz:compat.js");
   PageServer* server = ServerOf(page);
-  if (server != nullptr && webkit_frame_is_main_frame(frame)) server->objects().Reset(context);
+  if (server == nullptr) return;
+  JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
+  if (webkit_frame_is_main_frame(frame)) {
+    server->objects().Reset(context);
+  } else {
+    server->objects().AdoptFrame(context);
+  }
   g_object_unref(context);
 }
 

@@ -1,5 +1,6 @@
 #include "browser/webkit/extension/page_objects.h"
 
+#include <string_view>
 #include <vector>
 
 #include "browser/webkit/extension/page_walk.h"
@@ -13,13 +14,18 @@ namespace {
 // only ever answer "stale", never reach another object.
 std::uint64_t next_handle = 0;
 
-// Whether the last call made through `through` threw; clears the exception.
-bool Threw(JSCValue* through) {
-  JSCContext* context = jsc_value_get_context(through);
+// Whether the last evaluation or call in `context` threw; clears the exception.
+bool Threw(JSCContext* context) {
   if (jsc_context_get_exception(context) == nullptr) return false;
   jsc_context_clear_exception(context);
   return true;
 }
+bool Threw(JSCValue* through) {
+  return Threw(jsc_value_get_context(through));
+}
+
+// What bridge.js throws for a member the object does not have.
+constexpr std::string_view kMissingMember = "jlz:missing";
 
 wire::Answer Answer(wire::Status status, wire::Value value = {}) {
   return wire::Answer{0, status, std::move(value)};
@@ -29,16 +35,29 @@ wire::Answer Answer(wire::Status status, wire::Value value = {}) {
 
 void PageObjects::Reset(JSCContext* main_world) {
   table_.clear();
-  resolve_ = put_ = invoke_ = JsValue();
+  get_ = put_ = call_ = adopt_frame_ = JsValue();
   main_world_ = GObjectPtr<JSCContext>::Share(main_world);
-  JsValue helpers(jsc_context_evaluate_with_source_uri(main_world, kBridgeScript, -1, "jlz:bridge.js", 1));
-  if (jsc_context_get_exception(main_world) != nullptr) {
-    jsc_context_clear_exception(main_world);
-    return;
-  }
-  resolve_ = JsValue(jsc_value_object_get_property_at_index(helpers.get(), 0));
+  const JsValue compat(jsc_context_evaluate_with_source_uri(main_world, kCompatScript, -1, "jlz:compat.js", 1));
+  if (Threw(main_world)) return;
+  const JsValue make(jsc_context_evaluate_with_source_uri(main_world, kBridgeScript, -1, "jlz:bridge.js", 1));
+  if (Threw(main_world) || !jsc_value_is_function(make.get())) return;
+  JSCValue* params[] = {compat.get()};
+  const JsValue helpers(jsc_value_function_callv(make.get(), 1, params));
+  if (Threw(make.get())) return;
+  get_ = JsValue(jsc_value_object_get_property_at_index(helpers.get(), 0));
   put_ = JsValue(jsc_value_object_get_property_at_index(helpers.get(), 1));
-  invoke_ = JsValue(jsc_value_object_get_property_at_index(helpers.get(), 2));
+  call_ = JsValue(jsc_value_object_get_property_at_index(helpers.get(), 2));
+  adopt_frame_ = JsValue(jsc_value_object_get_property_at_index(helpers.get(), 3));
+}
+
+void PageObjects::AdoptFrame(JSCContext* frame_world) {
+  if (!adopt_frame_) return;
+  const JsValue global(jsc_context_get_global_object(frame_world));
+  const JsValue eval(jsc_value_object_get_property(global.get(), "eval"));
+  if (Threw(global.get())) return;
+  JSCValue* params[] = {global.get(), eval.get()};
+  const JsValue done(jsc_value_function_callv(adopt_frame_.get(), 2, params));
+  Threw(adopt_frame_.get());
 }
 
 std::optional<wire::Answer> PageObjects::Serve(const wire::Request& request) {
@@ -59,20 +78,6 @@ std::optional<wire::Answer> PageObjects::Serve(const wire::Request& request) {
   return answer;
 }
 
-PageObjects::Outcome PageObjects::Apply(wire::Op op, JSCValue* object, const std::string& name,
-                                        std::span<const JsValue> args) {
-  if (!resolve_) return {wire::Status::Stale, {}};
-  // A NUL would cut the name short and reach another member.
-  const bool usable = !name.empty() && name.find('\0') == std::string::npos;
-  bool threw = false;
-  const auto key = usable ? Resolve(object, name, threw) : std::nullopt;
-  if (!key) return {threw ? wire::Status::Failed : wire::Status::Missing, {}};
-  if (op == wire::Op::Get) return Get(object, *key);
-  if (op == wire::Op::Put) return Put(object, *key, args);
-  if (op == wire::Op::Call) return Call(object, *key, args);
-  return {wire::Status::Failed, {}};
-}
-
 JsValue PageObjects::Target(std::uint64_t id) {
   if (id == wire::kCurrentDocument) return CurrentDocument();
   const auto found = table_.find(id);
@@ -87,49 +92,30 @@ JsValue PageObjects::CurrentDocument() {
   return document;
 }
 
-std::optional<std::string> PageObjects::Resolve(JSCValue* object, const std::string& name, bool& threw) {
-  // The exact spelling is by far the most common; only a miss asks the page's world.
-  const bool exact = jsc_value_object_has_property(object, name.c_str());
-  if (Threw(object)) {
-    threw = true;
-    return std::nullopt;
+PageObjects::Outcome PageObjects::Apply(wire::Op op, JSCValue* object, const std::string& name,
+                                        std::span<const JsValue> args) {
+  if (!get_) return {wire::Status::Stale, {}};
+  // A NUL would cut the name short and reach another member.
+  if (name.empty() || name.find('\0') != std::string::npos) return {wire::Status::Missing, {}};
+  JSCContext* context = jsc_value_get_context(get_.get());
+  std::vector<JsValue> values = {JsValue(jsc_value_new_string(context, name.c_str()))};
+  values.insert(values.end(), args.begin(), args.end());
+  // A write takes exactly one value; a read none.
+  if (op == wire::Op::Put && values.size() < 2) values.push_back(JsValue(jsc_value_new_undefined(context)));
+  if (op != wire::Op::Call) values.resize(op == wire::Op::Put ? 2 : 1);
+  std::vector<JSCValue*> params = {object};
+  for (const JsValue& value : values) params.push_back(value.get());
+  const JsValue& helper = op == wire::Op::Get ? get_ : op == wire::Op::Put ? put_ : call_;
+  JsValue result(jsc_value_function_callv(helper.get(), static_cast<guint>(params.size()), params.data()));
+  if (JSCException* exception = jsc_context_get_exception(context)) {
+    // The lookup throws its own word for a member that is not there.
+    const char* message = jsc_exception_get_message(exception);
+    const bool missing = message != nullptr && std::string_view(message) == kMissingMember;
+    jsc_context_clear_exception(context);
+    return {missing ? wire::Status::Missing : wire::Status::Failed, {}};
   }
-  if (exact) return name;
-  JSCContext* context = jsc_value_get_context(resolve_.get());
-  const JsValue wanted(jsc_value_new_string(context, name.c_str()));
-  JSCValue* params[] = {object, wanted.get()};
-  const JsValue key(jsc_value_function_callv(resolve_.get(), 2, params));
-  threw = Threw(resolve_.get());
-  if (threw || !jsc_value_is_string(key.get())) return std::nullopt;
-  char* text = jsc_value_to_string(key.get());
-  std::string spelled(text);
-  g_free(text);
-  return spelled;
-}
-
-PageObjects::Outcome PageObjects::Get(JSCValue* object, const std::string& key) {
-  JsValue value(jsc_value_object_get_property(object, key.c_str()));
-  if (Threw(object)) return {wire::Status::Failed, {}};
-  return {wire::Status::Ok, std::move(value)};
-}
-
-PageObjects::Outcome PageObjects::Put(JSCValue* object, const std::string& key, std::span<const JsValue> args) {
-  JSCContext* context = jsc_value_get_context(put_.get());
-  const JsValue value = args.empty() ? JsValue(jsc_value_new_undefined(context)) : args.front();
-  const JsValue name(jsc_value_new_string(context, key.c_str()));
-  JSCValue* params[] = {object, name.get(), value.get()};
-  const JsValue accepted(jsc_value_function_callv(put_.get(), 3, params));
-  if (Threw(put_.get()) || !jsc_value_to_boolean(accepted.get())) return {wire::Status::Failed, {}};
-  return {wire::Status::Ok, {}};
-}
-
-PageObjects::Outcome PageObjects::Call(JSCValue* object, const std::string& key, std::span<const JsValue> args) {
-  const JsValue method(jsc_value_object_get_property(object, key.c_str()));
-  if (Threw(object) || !jsc_value_is_function(method.get())) return {wire::Status::Failed, {}};
-  std::vector<JSCValue*> params = {method.get(), object};
-  for (const JsValue& arg : args) params.push_back(arg.get());
-  JsValue result(jsc_value_function_callv(invoke_.get(), static_cast<guint>(params.size()), params.data()));
-  if (Threw(invoke_.get())) return {wire::Status::Failed, {}};
+  // A write answers only whether the member took the value.
+  if (op == wire::Op::Put) return {jsc_value_to_boolean(result.get()) ? wire::Status::Ok : wire::Status::Failed, {}};
   return {wire::Status::Ok, std::move(result)};
 }
 

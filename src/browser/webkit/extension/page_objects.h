@@ -1,8 +1,9 @@
 #pragma once
 // One page's table of handles and the get, put and call that the bridge
 // asks for, carried out on the engine's object model through the
-// JavaScriptCore GLib API in the page's own world. Member names and values
-// arrive as values and are used as values: nothing here builds script text.
+// JavaScriptCore GLib API in the page's own world, by the lookup of
+// bridge.js. Member names and values arrive as values and are used as
+// values: nothing here builds script text.
 
 #include <webkit2/webkit-web-extension.h>
 
@@ -11,6 +12,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "browser/webkit/gobject_ptr.h"
 #include "browser/webkit/wire.h"
@@ -24,9 +26,11 @@ class PageObjects {
   PageObjects() = default;
 
   // The main frame has a new window object: every handle of the old page
-  // goes (and answers "stale" from now on), and the helpers are made afresh
-  // in `main_world`.
+  // goes (and answers "stale" from now on), and the supplied members and
+  // the helpers are made afresh in `main_world`, before the page's scripts.
   void Reset(JSCContext* main_world);
+  // Another frame has a new window object, whose scripts have not run yet.
+  void AdoptFrame(JSCContext* frame_world);
   // Runs one request; nothing for a request that wants no answer.
   std::optional<wire::Answer> Serve(const wire::Request& request);
 
@@ -48,15 +52,10 @@ class PageObjects {
 
  private:
   JsValue CurrentDocument();
-  // The member's own spelling, or nothing; `threw` tells a throwing lookup from a missing member.
-  std::optional<std::string> Resolve(JSCValue* object, const std::string& name, bool& threw);
-  Outcome Get(JSCValue* object, const std::string& key);
-  Outcome Put(JSCValue* object, const std::string& key, std::span<const JsValue> args);
-  Outcome Call(JSCValue* object, const std::string& key, std::span<const JsValue> args);
 
   GObjectPtr<JSCContext> main_world_;  // the main frame's world, whose document is handle 0
   std::unordered_map<std::uint64_t, JsValue> table_;
-  JsValue resolve_, put_, invoke_;
+  JsValue get_, put_, call_, adopt_frame_;  // bridge.js
 };
 
 }  // namespace jlz::webkit

@@ -4,11 +4,12 @@
 
 namespace jlz::webkit {
 
-// Evaluated in every frame before the page's scripts: the members a
-// standards engine lacks.
+// Evaluated in the main frame before the page's scripts: the members a
+// standards engine lacks, as a table that only the bridge's lookup reads.
 extern const char* const kCompatScript;
-// Evaluated in the main frame: an array of the helpers resolve(object, name),
-// put(object, key, value) and invoke(method, self, ...args).
+// Evaluated right after it: a function that takes that table and returns the
+// helpers get(object, name), put(object, name, value), call(object, name,
+// ...args) and adoptFrame(window, eval).
 extern const char* const kBridgeScript;
 
 }  // namespace jlz::webkit

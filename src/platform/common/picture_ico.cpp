@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "platform/gtk/picture_formats.h"
+#include "platform/common/picture_decoders.h"
 
-namespace jlz::gtk {
+namespace jlz::common {
 namespace {
 
 constexpr size_t kHeaderSize = 6;
@@ -66,4 +66,4 @@ std::vector<std::uint8_t> SingleImageIco(std::span<const std::uint8_t> bytes, co
   return out;
 }
 
-}  // namespace jlz::gtk
+}  // namespace jlz::common

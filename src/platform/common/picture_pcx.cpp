@@ -4,9 +4,9 @@
 
 #include <array>
 
-#include "platform/gtk/picture_formats.h"
+#include "platform/common/picture_decoders.h"
 
-namespace jlz::gtk {
+namespace jlz::common {
 namespace {
 
 constexpr size_t kHeaderSize = 128;
@@ -123,4 +123,4 @@ std::optional<Image> DecodePcx(std::span<const std::uint8_t> bytes, const Pictur
   return image;
 }
 
-}  // namespace jlz::gtk
+}  // namespace jlz::common

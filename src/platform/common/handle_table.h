@@ -1,7 +1,8 @@
 #pragma once
-// The window tree as the Windows calls see it: 32-bit handles that this host
-// allocates for its windows and controls (and a browser host for its own
-// windows), each with a class name and its children in creation order.
+// The window tree as the Windows calls see it, for a host whose toolkit has
+// none: handles that the host allocates for its windows and controls (and a
+// browser host for its own windows), each with a class name and its
+// children in creation order.
 // Handle 0 stands for the desktop, whose children are the top-level windows.
 
 #include <map>
@@ -10,7 +11,7 @@
 
 #include "platform/types.h"
 
-namespace jlz::gtk {
+namespace jlz::common {
 
 class HandleTable {
  public:
@@ -34,4 +35,4 @@ class HandleTable {
   std::map<platform::WindowHandle, Node> nodes_{{0, Node{}}};
 };
 
-}  // namespace jlz::gtk
+}  // namespace jlz::common

@@ -1,0 +1,259 @@
+// Controls from the designs: one child window per control at its designed
+// place in its parent's client area, the standard classes for each kind,
+// and the notifications that become the program's control events.
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "platform/edit_rules.h"
+#include "platform/win32/win32_host.h"
+
+namespace jlz::win32 {
+
+using platform::ControlKind;
+using platform::WindowHandle;
+
+namespace {
+
+struct ClassAndStyle {
+  const char* window_class;
+  DWORD style;
+  DWORD ex_style;
+};
+
+ClassAndStyle ClassOf(const platform::ControlDesign& design) {
+  switch (design.kind) {
+    case ControlKind::Label:
+    case ControlKind::TransLabel: return {"STATIC", SS_LEFT | SS_NOPREFIX, 0};
+    case ControlKind::HyperLink: return {"STATIC", SS_LEFT | SS_NOPREFIX | SS_NOTIFY, 0};
+    case ControlKind::Edit: {
+      const platform::EditOptions& edit = design.edit;
+      DWORD style = ES_AUTOHSCROLL | WS_BORDER;
+      if (edit.password_char != 0) style |= ES_PASSWORD;
+      if (edit.read_only) style |= ES_READONLY;
+      if (edit.centred) style |= ES_CENTER;
+      return {"EDIT", style, WS_EX_CLIENTEDGE};
+    }
+    case ControlKind::Button:
+      return {"BUTTON", static_cast<DWORD>(design.default_button ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), 0};
+    case ControlKind::GroupBox: return {"BUTTON", BS_GROUPBOX, 0};
+    case ControlKind::PageControl: return {WC_TABCONTROLA, WS_CLIPSIBLINGS, 0};
+    case ControlKind::TabPage: return {"STATIC", WS_CLIPCHILDREN, 0};
+    case ControlKind::DrawPanel: return {"STATIC", SS_OWNERDRAW, 0};
+    case ControlKind::Browser:
+    case ControlKind::Timer: break;
+  }
+  return {"STATIC", 0, 0};
+}
+
+// Group boxes and tab pages hold controls of their own; what those report
+// goes up to the program's window.
+LRESULT CALLBACK ContainerProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR) {
+  switch (message) {
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+    case WM_DRAWITEM: return SendMessageA(GetAncestor(hwnd, GA_ROOT), message, wparam, lparam);
+    default: return DefSubclassProc(hwnd, message, wparam, lparam);
+  }
+}
+
+int IndexOfName(const NativeWindow& window, const std::string& name) {
+  for (size_t i = 0; i < window.controls.size(); ++i) {
+    if (window.controls[i].design->name == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+}  // namespace
+
+HWND Win32Host::ParentOf(NativeWindow& window, const platform::ControlDesign& control) {
+  const int parent = control.parent.empty() ? -1 : IndexOfName(window, control.parent);
+  if (parent < 0 || window.controls[static_cast<size_t>(parent)].hwnd == nullptr) return window.hwnd;
+  return window.controls[static_cast<size_t>(parent)].hwnd;
+}
+
+HWND Win32Host::CreateControl(NativeWindow& window, int index) {
+  const platform::ControlDesign& design = *window.controls[static_cast<size_t>(index)].design;
+  const int id = kFirstControlId + index;
+  // A timer has no window; the live window starts it once everything exists.
+  if (design.kind == ControlKind::Timer) return nullptr;
+  HWND parent = ParentOf(window, design);
+  RECT place{design.place.left, design.place.top, design.place.left + design.place.width,
+             design.place.top + design.place.height};
+  if (design.kind == ControlKind::TabPage) {
+    // A page fills its page control's display area, in the control's parent.
+    HWND tabs = parent;
+    GetWindowRect(tabs, &place);
+    MapWindowPoints(nullptr, GetParent(tabs), reinterpret_cast<POINT*>(&place), 2);
+    TabCtrl_AdjustRect(tabs, FALSE, &place);
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<char*>(design.caption.c_str());
+    SendMessageA(tabs, TCM_INSERTITEMA, TabCtrl_GetItemCount(tabs), reinterpret_cast<LPARAM>(&item));
+    parent = GetParent(tabs);
+  }
+  if (design.kind == ControlKind::Browser) return browsers_->CreateBrowser(parent, place, id, design.caption);
+  const ClassAndStyle cls = ClassOf(design);
+  DWORD style = WS_CHILD | WS_CLIPSIBLINGS | cls.style;
+  if (design.visible) style |= WS_VISIBLE;
+  if (!design.enabled) style |= WS_DISABLED;
+  if (design.tab_stop) style |= WS_TABSTOP;
+  const char* text =
+      design.kind == ControlKind::TabPage || design.kind == ControlKind::PageControl ? "" : design.caption.c_str();
+  HWND hwnd = CreateWindowExA(cls.ex_style, cls.window_class, text, style, place.left, place.top,
+                              place.right - place.left, place.bottom - place.top, parent,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
+  if (hwnd == nullptr) return nullptr;
+  SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(design.kind == ControlKind::HyperLink ? link_font_ : font_),
+               FALSE);
+  if (design.kind == ControlKind::GroupBox || design.kind == ControlKind::TabPage ||
+      design.kind == ControlKind::PageControl) {
+    SetWindowSubclass(hwnd, &ContainerProcedure, 1, 0);
+  }
+  if (design.kind == ControlKind::Edit && design.edit.password_char != 0) {
+    SendMessageA(hwnd, EM_SETPASSWORDCHAR, static_cast<unsigned char>(design.edit.password_char), 0);
+  }
+  return hwnd;
+}
+
+void Win32Host::BuildControls(NativeWindow& window) {
+  const auto& designs = window.design->controls;
+  window.controls.resize(designs.size());
+  for (size_t i = 0; i < designs.size(); ++i) {
+    window.controls[i].design = &designs[i];
+    window.controls[i].hwnd = CreateControl(window, static_cast<int>(i));
+  }
+  // The first page of each page control shows; the others wait for their tab.
+  for (const NativeControl& control : window.controls) {
+    if (control.design->kind == ControlKind::PageControl && control.hwnd != nullptr)
+      ShowSelectedPage(window, control.hwnd);
+  }
+}
+
+void Win32Host::ShowSelectedPage(NativeWindow& window, HWND tabs) {
+  const int selected = TabCtrl_GetCurSel(tabs);
+  const int index = static_cast<int>(GetDlgCtrlID(tabs)) - kFirstControlId;
+  if (index < 0) return;
+  const std::string& name = window.controls[static_cast<size_t>(index)].design->name;
+  int page = 0;
+  for (const NativeControl& control : window.controls) {
+    if (control.design->kind != ControlKind::TabPage || control.design->parent != name) continue;
+    if (control.hwnd != nullptr) ShowWindow(control.hwnd, page == selected ? SW_SHOW : SW_HIDE);
+    ++page;
+  }
+}
+
+void Win32Host::OnCommand(NativeWindow& window, int id, int code, HWND from) {
+  if (from == nullptr && id >= kFirstMenuId) {
+    const auto item = static_cast<size_t>(id - kFirstMenuId);
+    if (item < window.menu_paths.size()) window.events->OnMenu(window.menu_paths[item]);
+    return;
+  }
+  if (id == IDCANCEL && from == nullptr) {
+    // Esc, through the dialog keys of the loop.
+    if (window.design->escape_closes) window.events->OnCloseRequest();
+    return;
+  }
+  const int index = id - kFirstControlId;
+  if (index < 0 || index >= static_cast<int>(window.controls.size())) return;
+  NativeControl& control = window.controls[static_cast<size_t>(index)];
+  switch (control.design->kind) {
+    case ControlKind::Button:
+      if (code == BN_CLICKED) window.events->OnControlEvent(index);
+      break;
+    case ControlKind::HyperLink:
+      if (code == STN_CLICKED) {
+        ShellOpen("open", control.design->address);
+        window.events->OnControlEvent(index);
+      }
+      break;
+    case ControlKind::Edit:
+      if (code == EN_CHANGE && !control.setting_text) {
+        // The box's rules apply to whatever came in, typed or pasted.
+        const std::string text = ControlText(reinterpret_cast<WindowHandle>(window.hwnd), index);
+        const std::string kept = platform::ApplyEditRules(control.design->edit, text);
+        if (kept != text) {
+          SetControlText(reinterpret_cast<WindowHandle>(window.hwnd), index, kept);
+          SendMessageA(control.hwnd, EM_SETSEL, kept.size(), kept.size());
+          MessageBeep(MB_OK);
+        }
+        window.events->OnControlEvent(index);
+      } else if (code == EN_KILLFOCUS && control.design->edit.whole_number) {
+        const std::string text = ControlText(reinterpret_cast<WindowHandle>(window.hwnd), index);
+        const std::string number = platform::WholeNumberText(text);
+        if (number != text) SetControlText(reinterpret_cast<WindowHandle>(window.hwnd), index, number);
+      }
+      break;
+    default: break;
+  }
+}
+
+void Win32Host::OnNotify(NativeWindow& window, const NMHDR& header) {
+  if (header.code == static_cast<UINT>(TCN_SELCHANGE)) ShowSelectedPage(window, header.hwndFrom);
+}
+
+WindowHandle Win32Host::ControlHandle(WindowHandle window, int index) {
+  NativeControl* control = FindControl(window, index);
+  return control == nullptr ? 0 : reinterpret_cast<WindowHandle>(control->hwnd);
+}
+
+void Win32Host::SetControlVisible(WindowHandle window, int index, bool visible) {
+  NativeControl* control = FindControl(window, index);
+  if (control != nullptr && control->hwnd != nullptr) ShowWindow(control->hwnd, visible ? SW_SHOW : SW_HIDE);
+}
+
+void Win32Host::SetControlEnabled(WindowHandle window, int index, bool enabled) {
+  NativeControl* control = FindControl(window, index);
+  if (control != nullptr && control->hwnd != nullptr) EnableWindow(control->hwnd, enabled ? TRUE : FALSE);
+}
+
+void Win32Host::SetControlText(WindowHandle window, int index, const std::string& text) {
+  NativeControl* control = FindControl(window, index);
+  if (control == nullptr || control->hwnd == nullptr || control->design->kind == ControlKind::Browser) return;
+  control->setting_text = true;
+  SetWindowTextA(control->hwnd, text.c_str());
+  control->setting_text = false;
+}
+
+std::string Win32Host::ControlText(WindowHandle window, int index) {
+  NativeControl* control = FindControl(window, index);
+  if (control == nullptr || control->hwnd == nullptr) return {};
+  const int length = GetWindowTextLengthA(control->hwnd);
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  text.resize(static_cast<size_t>(GetWindowTextA(control->hwnd, text.data(), length + 1)));
+  return text;
+}
+
+void Win32Host::NavigateBrowser(WindowHandle window, int index, const std::string& address) {
+  NativeControl* control = FindControl(window, index);
+  if (control != nullptr && control->hwnd != nullptr && control->design->kind == ControlKind::Browser) {
+    browsers_->Navigate(control->hwnd, address);
+  }
+}
+
+bool Win32Host::BrowserBusy(WindowHandle window, int index) {
+  NativeControl* control = FindControl(window, index);
+  return control != nullptr && control->hwnd != nullptr && control->design->kind == ControlKind::Browser &&
+         browsers_->Busy(control->hwnd);
+}
+
+void Win32Host::StartTimer(WindowHandle window, int index, int period_ms) {
+  NativeControl* control = FindControl(window, index);
+  if (control == nullptr || control->design->kind != ControlKind::Timer) return;
+  // SetTimer with the same id replaces the timer, so the countdown restarts.
+  control->timer_running = SetTimer(reinterpret_cast<HWND>(window), kFirstControlId + index,
+                                    static_cast<UINT>(period_ms > 0 ? period_ms : 1), nullptr) != 0;
+}
+
+void Win32Host::StopTimer(WindowHandle window, int index) {
+  NativeControl* control = FindControl(window, index);
+  if (control == nullptr || control->design->kind != ControlKind::Timer) return;
+  KillTimer(reinterpret_cast<HWND>(window), kFirstControlId + index);
+  control->timer_running = false;
+}
+
+}  // namespace jlz::win32

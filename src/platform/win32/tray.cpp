@@ -1,0 +1,81 @@
+// The notification-area icon (Shell_NotifyIconA): its events come back to
+// the window as its callback message.
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/win32/picture.h"
+#include "platform/win32/win32_host.h"
+
+namespace jlz::win32 {
+namespace {
+
+// The icon's data; the tip is cut to what the structure holds.
+NOTIFYICONDATAA IconData(HWND window, std::uint32_t id) {
+  NOTIFYICONDATAA data{};
+  data.cbSize = NOTIFYICONDATAA_V2_SIZE;
+  data.hWnd = window;
+  data.uID = id;
+  return data;
+}
+
+bool Notify(DWORD what, NOTIFYICONDATAA& data, const platform::Bytes& ico, const std::string& tip) {
+  const HICON icon = MakeIcon(ico, GetSystemMetrics(SM_CXSMICON));
+  data.uFlags |= NIF_TIP | (icon != nullptr ? NIF_ICON : 0);
+  data.hIcon = icon;
+  const size_t length = std::min(tip.size(), sizeof data.szTip - 1);
+  std::memcpy(data.szTip, tip.data(), length);
+  data.szTip[length] = '\0';
+  const bool done = Shell_NotifyIconA(what, &data) != FALSE;
+  // The shell keeps its own copy of the icon.
+  if (icon != nullptr) DestroyIcon(icon);
+  return done;
+}
+
+}  // namespace
+
+bool Win32Host::AddTrayIcon(platform::WindowHandle window, std::uint32_t id, std::uint32_t callback_message,
+                            const platform::Bytes& ico, const std::string& tip) {
+  const HWND hwnd = reinterpret_cast<HWND>(window);
+  if (Find(hwnd) == nullptr) return false;
+  NOTIFYICONDATAA data = IconData(hwnd, id);
+  data.uFlags = NIF_MESSAGE;
+  data.uCallbackMessage = callback_message;
+  if (!Notify(NIM_ADD, data, ico, tip)) return false;
+  tray_[{hwnd, id}] = callback_message;
+  return true;
+}
+
+bool Win32Host::ModifyTrayIcon(platform::WindowHandle window, std::uint32_t id, const platform::Bytes& ico,
+                               const std::string& tip) {
+  const HWND hwnd = reinterpret_cast<HWND>(window);
+  if (!tray_.contains({hwnd, id})) return false;
+  NOTIFYICONDATAA data = IconData(hwnd, id);
+  return Notify(NIM_MODIFY, data, ico, tip);
+}
+
+bool Win32Host::RemoveTrayIcon(platform::WindowHandle window, std::uint32_t id) {
+  const HWND hwnd = reinterpret_cast<HWND>(window);
+  if (tray_.erase({hwnd, id}) == 0) return false;
+  NOTIFYICONDATAA data = IconData(hwnd, id);
+  return Shell_NotifyIconA(NIM_DELETE, &data) != FALSE;
+}
+
+void Win32Host::RemoveTrayIcons(HWND window) {
+  std::vector<std::uint32_t> ids;
+  for (const auto& [key, message] : tray_) {
+    if (key.first == window) ids.push_back(key.second);
+  }
+  for (std::uint32_t id : ids) RemoveTrayIcon(reinterpret_cast<platform::WindowHandle>(window), id);
+}
+
+bool Win32Host::IsTrayCallback(HWND window, UINT message) const {
+  return std::any_of(tray_.begin(), tray_.end(),
+                     [&](const auto& entry) { return entry.first.first == window && entry.second == message; });
+}
+
+}  // namespace jlz::win32

@@ -1,0 +1,224 @@
+// The real client under Xvfb against hostile servers and pages of the
+// test's own, on loopback in the test's private network: a captcha address
+// that redirects to another host which plants a session cookie, a captcha
+// server that never answers, and a login page whose script never returns.
+
+#include <httplib.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "e2e_support.h"
+#include "support/gbk.h"
+
+namespace jlz::e2e {
+namespace {
+
+constexpr char kSuccessTitle[] = "霁蓝舟建站--建站后台管理 【请用1024x768浏览，以获得最佳效果】";
+
+// A back office of the test's own at the client's address: a login page
+// whose form posts the three inputs, a captcha address whose behaviour the
+// test sets, and a login check that succeeds only for the session the login
+// page opened.
+class HostileOffice {
+ public:
+  explicit HostileOffice(std::string login_page_script = {}) : script_(std::move(login_page_script)) {
+    server_.Get("/User_User/Admin_Login.asp", [this](const httplib::Request&, httplib::Response& response) {
+      response.set_header("Set-Cookie", "ASPSESSIONID=real; path=/");
+      response.set_content("<html><head><title>login</title><script>" + script_ +
+                               "</script></head><body><form method=post action=Admin_ChkLogin.asp>"
+                               "<input type=text name=user><input type=password name=pass>"
+                               "<input type=text name=code></form></body></html>",
+                           "text/html; charset=gbk");
+    });
+    server_.Post("/User_User/Admin_ChkLogin.asp", [this](const httplib::Request& request, httplib::Response& response) {
+      const std::string cookie = request.get_header_value("Cookie");
+      {
+        std::lock_guard<std::mutex> hold(lock_);
+        login_cookies_.push_back(cookie);
+      }
+      const bool ours = cookie.find("ASPSESSIONID=real") != std::string::npos;
+      const std::string title = ours ? jlz::testing::Utf8ToGbk(kSuccessTitle) : "refused";
+      response.set_content("<html><head><title>" + title + "</title></head></html>", "text/html; charset=gbk");
+    });
+  }
+  ~HostileOffice() {
+    Release();
+    server_.stop();
+    if (thread_.joinable()) thread_.join();
+  }
+  // The captcha address's handler; set before Start.
+  void OnCaptcha(httplib::Server::Handler handler) { server_.Get("/User_User/Admin_VerifyCode.asp", handler); }
+  bool Start() {
+    if (!server_.bind_to_port("127.0.0.1", kOfficePort)) return false;
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    return true;
+  }
+  // Holds a handler for at most `ms`, or until the test ends.
+  void Stall(int ms) {
+    std::unique_lock<std::mutex> hold(lock_);
+    released_.wait_for(hold, std::chrono::milliseconds(ms), [this] { return released; });
+  }
+  void Release() {
+    std::lock_guard<std::mutex> hold(lock_);
+    released = true;
+    released_.notify_all();
+  }
+  std::vector<std::string> LoginCookies() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return login_cookies_;
+  }
+
+ private:
+  std::string script_;
+  httplib::Server server_;
+  std::thread thread_;
+  std::mutex lock_;
+  std::condition_variable released_;
+  bool released = false;
+  std::vector<std::string> login_cookies_;
+};
+
+class Reliability : public ClientTest {};
+
+std::set<std::filesystem::path> Listing(const std::filesystem::path& folder) {
+  std::set<std::filesystem::path> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
+// A captcha address that redirects to another host: that host's session
+// cookie must not become the back office's, so the login goes through with
+// the session the login page opened.
+TEST_F(Reliability, ACaptchaRedirectedToAnotherHostCannotPlantASessionCookie) {
+  httplib::Server planter;
+  planter.Get("/plant", [](const httplib::Request&, httplib::Response& response) {
+    response.set_header("Set-Cookie", "ASPSESSIONID=planted; path=/");
+    response.set_content("not a picture", "image/jpeg");
+  });
+  const int planter_port = planter.bind_to_any_port("127.0.0.2");
+  ASSERT_GT(planter_port, 0);
+  std::thread planting([&] { planter.listen_after_bind(); });
+  HostileOffice office;
+  office.OnCaptcha([&](const httplib::Request&, httplib::Response& response) {
+    response.set_redirect("http://127.0.0.2:" + std::to_string(planter_port) + "/plant");
+  });
+  ASSERT_TRUE(office.Start());
+  StartClient();
+  LogIn("1234");
+  EXPECT_EQ(NextMessage(15000), "登陆成功！");
+  const std::vector<std::string> cookies = office.LoginCookies();
+  ASSERT_EQ(cookies.size(), 1u);
+  EXPECT_EQ(cookies[0].find("planted"), std::string::npos) << cookies[0];
+  Figure("captcha redirected to another host that sets a session cookie",
+         "cookie kept for that host; login post carries the back office's own",
+         cookies[0].find("planted") == std::string::npos ? "planted cookie not sent; login succeeded"
+                                                         : "planted cookie sent");
+  planter.stop();
+  planting.join();
+}
+
+// A captcha server that accepts and never answers: the window keeps
+// painting what the user types, and the read ends within its 10 s bound
+// (the user's Esc, held meanwhile, then ends the program).
+TEST_F(Reliability, TheWindowPaintsWhileTheCaptchaServerIsSilent) {
+  HostileOffice office;
+  double asked = 0;
+  office.OnCaptcha([&](const httplib::Request&, httplib::Response& response) {
+    asked = Seconds();
+    office.Stall(30000);
+    response.set_content("late", "image/jpeg");
+  });
+  ASSERT_TRUE(office.Start());
+  StartClient();
+  std::this_thread::sleep_for(std::chrono::milliseconds(4000));  // the read starts 3 s after the window
+  ASSERT_GT(asked, 0) << "the captcha was not asked for";
+  const auto before = Screenshot("e2e_silent_captcha_before", login_);
+  TypeInto(login_, {"type --delay 20 abcdef"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const auto after = Screenshot("e2e_silent_captcha_after", login_);
+  const std::string differing =
+      e2e::Run("compare -metric AE " + before.string() + " " + after.string() + " /dev/null 2>&1 >/dev/null");
+  EXPECT_GT(std::atof(differing.c_str()), 50.0) << "the window did not paint during the read: " << differing;
+  TypeInto(login_, {"key Escape"});
+  EXPECT_TRUE(client_->WaitForExit(12000).has_value());
+  const double read = Seconds() - asked;
+  EXPECT_LT(read, 12.0) << "the read outlasted its bound";
+  Figure("captcha server silent (accepts, never answers)", "read ends within 10 s; window paints meanwhile",
+         "read ended after " + Fixed(read) + " s; " + differing + " pixels repainted while it waited");
+}
+
+// A login page whose script never returns once loaded: the first call on it
+// runs out of time and marks it stuck, so the login fails within about one
+// call's bound and the result delay, not a minute.
+TEST_F(Reliability, AStuckLoginPageFailsTheLoginWithinItsBound) {
+  HostileOffice office("setTimeout(function () { var end = Date.now() + 120000; while (Date.now() < end) {} }, 1500);");
+  office.OnCaptcha([](const httplib::Request&, httplib::Response& response) {
+    response.set_content("not a picture", "image/jpeg");
+  });
+  ASSERT_TRUE(office.Start());
+  StartClient();
+  LogIn("1234");
+  const double pressed = Seconds();
+  EXPECT_EQ(NextMessage(70000), "登陆失败");
+  const double waited = Seconds() - pressed;
+  EXPECT_LT(waited, 20.0) << "the login waited " << waited << " s on a stuck page";
+  Figure("login page script stuck (never returns)", "\"登陆失败\" within 20 s (one 10 s call + 5 s result)",
+         "\"登陆失败\" after " + Fixed(waited) + " s");
+}
+
+// Planted at the names the client writes: a FIFO at the skin file's name (a
+// client that opened it would hang before its first window) and a link at
+// the library's name (a client that followed it would overwrite what it
+// points to). The window comes, unskinned, and nothing is written through.
+// With its folder itself a link, nothing is written at all, and nothing
+// falls back to the program's folder.
+TEST_F(Reliability, PlantedLinksAndFifosAreRefusedAndTheWindowComes) {
+  namespace fs = std::filesystem;
+  for (const bool folder_is_link : {false, true}) {
+    SCOPED_TRACE(folder_is_link);
+    HostileOffice office;
+    ASSERT_TRUE(office.Start());
+    const fs::path system = home_ / "data" / "jilanzhou" / "system";
+    const fs::path temp = home_ / "tmp" / ("jilanzhou-" + std::to_string(getuid()));
+    const fs::path victim = home_ / "victim";
+    std::ofstream(victim) << "kept";
+    if (folder_is_link) {
+      fs::create_directories(home_ / "elsewhere" / "system");
+      fs::create_directories(home_ / "data");
+      fs::create_directory_symlink(home_ / "elsewhere", home_ / "data" / "jilanzhou");
+    } else {
+      fs::create_directories(system);
+      fs::create_symlink(victim, system / "SkinH_EL.dll");
+    }
+    fs::create_directories(temp);
+    fs::permissions(temp, fs::perms::owner_all);
+    ASSERT_EQ(mkfifo((temp / "storm.she").c_str(), 0600), 0);
+    const std::set<fs::path> program_folder_before = Listing(fs::path(JLZ_CLIENT).parent_path());
+    const double started = Seconds();
+    StartClient();
+    std::ifstream kept(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
+    EXPECT_TRUE(!folder_is_link || fs::is_empty(home_ / "elsewhere" / "system"));
+    EXPECT_EQ(Listing(fs::path(JLZ_CLIENT).parent_path()), program_folder_before);
+    const double window_after = Seconds() - started;
+    Figure(folder_is_link ? "system folder planted as a link" : "FIFO at the skin file's name, link at the library's",
+           "window comes, unskinned; nothing written through or beside the program",
+           "window after " + Fixed(window_after) + " s; nothing written", folder_is_link ? 1 : 0);
+    TypeInto(login_, {"key Escape"});
+    EXPECT_EQ(client_->WaitForExit(10000), 0);
+    client_.reset();
+    fs::remove_all(home_);
+    fs::create_directories(home_ / "tmp");
+  }
+}
+
+}  // namespace
+}  // namespace jlz::e2e
