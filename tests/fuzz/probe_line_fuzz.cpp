@@ -14,7 +14,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static jlz::sim::SimHost host;
-  static jlz::page::WebPage page(host);
+  static jlz::page::WebPage page(host, host);
   jlz::probe::Probe probe(page, {[] { return false; }, [](int) {}, [] { return std::vector<std::string>(); }});
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   // One line at a time, as the probe reads them.

@@ -1,6 +1,8 @@
-// The program's own windows on the GTK host: every control stands where its
-// design puts it, and a picture of each window is written for a person to
-// look at (build/screenshots/).
+// The program's own windows on the GTK host: every window has its designed
+// outer size, every control stands where its design puts it, the Tab key
+// walks the tab stops in the design's order under real X input, and a
+// picture of each window is written for a person to look at
+// (build/screenshots/).
 
 #include <cairo.h>
 
@@ -71,7 +73,71 @@ void WriteScreenshot(GtkWidget* window, const std::string& name) {
   cairo_surface_destroy(surface);
 }
 
-class ProgramWindows : public HostTest, public ::testing::WithParamInterface<const platform::WindowDesign* (*)()> {};
+class ProgramWindows : public HostTest, public ::testing::WithParamInterface<const platform::WindowDesign* (*)()> {
+ protected:
+  // The window of the design, shown and settled.
+  NativeWindow& Open(const platform::WindowDesign& design) {
+    const platform::WindowHandle handle = host->CreateNativeWindow(design, events_);
+    EXPECT_NE(handle, 0u);
+    host->ShowNativeWindow(handle, platform::ShowCommand::Show);
+    Settle();
+    return *host->Find(handle);
+  }
+
+  Recorder events_;
+};
+
+// The window manager draws a 3-pixel border and a 19-pixel caption around
+// what the toolkit allocates; a menu bar takes 20 pixels inside it.
+TEST_P(ProgramWindows, TheWindowHasItsDesignedOuterSize) {
+  const platform::WindowDesign design = WithoutHandlers(*GetParam()());
+  NativeWindow& window = Open(design);
+  EXPECT_EQ(gtk_widget_get_allocated_width(window.window) + 2 * 3, design.width) << design.name;
+  EXPECT_EQ(gtk_widget_get_allocated_height(window.window) + 2 * 3 + 19, design.height) << design.name;
+  if (!design.menu.empty()) {
+    int y = 0;
+    gtk_widget_translate_coordinates(window.client, window.window, 0, 0, nullptr, &y);
+    EXPECT_EQ(y, 20) << "the menu bar's height";
+  }
+}
+
+// The name of the control that holds the window's focus; "" for none.
+std::string FocusedName(NativeWindow& window) {
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window.window));
+  for (const NativeControl& control : window.controls) {
+    if (control.widget != nullptr && control.widget == focus) return control.design->name;
+  }
+  return focus != nullptr ? G_OBJECT_TYPE_NAME(focus) : "";
+}
+
+// The window opens on its first tab stop, Tab walks them all in the order
+// of the design and comes back to the first, Shift+Tab goes back, and no
+// browser is ever among them.
+class TabOrder : public ProgramWindows {};
+
+TEST_P(TabOrder, TabWalksTheTabStopsInDesignOrder) {
+  const platform::WindowDesign design = WithoutHandlers(*GetParam()());
+  std::vector<std::string> stops;
+  for (const auto& control : design.controls) {
+    if (control.tab_stop && control.visible && control.enabled && control.kind != ControlKind::Browser) {
+      stops.push_back(control.name);
+    }
+  }
+  ASSERT_FALSE(stops.empty()) << design.name;
+  NativeWindow& window = Open(design);
+  ASSERT_TRUE(XdoTool("windowfocus --sync " + XWindowId(window.window)));
+  EXPECT_EQ(FocusedName(window), stops.front()) << "the first focus of " << design.name;
+  std::vector<std::string> walked;
+  for (size_t i = 0; i < stops.size(); ++i) {
+    ASSERT_TRUE(XdoTool("key Tab"));
+    walked.push_back(FocusedName(window));
+  }
+  std::vector<std::string> expected(stops.begin() + 1, stops.end());
+  expected.push_back(stops.front());
+  EXPECT_EQ(walked, expected) << design.name;
+  ASSERT_TRUE(XdoTool("key shift+Tab"));
+  EXPECT_EQ(FocusedName(window), stops.back()) << design.name;
+}
 
 TEST_P(ProgramWindows, EveryControlStandsWhereItsDesignPutsIt) {
   const platform::WindowDesign design = WithoutHandlers(*GetParam()());
@@ -97,6 +163,22 @@ TEST_P(ProgramWindows, EveryControlStandsWhereItsDesignPutsIt) {
   host->DestroyNativeWindow(handle);
 }
 
+// Enter in an edit box of the login window presses "登陆", its default
+// button; on "注册", a button of its own, Enter presses that one.
+TEST_F(ProgramWindows, EnterPressesTheDefaultButton) {
+  const platform::WindowDesign design = WithoutHandlers(account::LoginWindow());
+  NativeWindow& window = Open(design);
+  const auto index = [&](const char* name) {
+    const auto at =
+        std::find_if(design.controls.begin(), design.controls.end(), [&](auto& c) { return c.name == name; });
+    return "control " + std::to_string(at - design.controls.begin());
+  };
+  ASSERT_TRUE(XdoTool("windowfocus --sync " + XWindowId(window.window)));
+  ASSERT_TRUE(XdoTool("key Tab Tab Return"));  // from the account box to the captcha box
+  ASSERT_TRUE(XdoTool("key Tab Return"));      // on the register button
+  EXPECT_EQ(events_.events, (std::vector<std::string>{index("loginButton"), index("registerButton")}));
+}
+
 const platform::WindowDesign* Login() {
   return &account::LoginWindow();
 }
@@ -111,6 +193,8 @@ const platform::WindowDesign* Remittance() {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ProgramWindows, ::testing::Values(Login, Register, Console, Remittance));
+// The remittance window's boxes are read-only and no tab stops.
+INSTANTIATE_TEST_SUITE_P(WithTabStops, TabOrder, ::testing::Values(Login, Register, Console));
 
 }  // namespace
 }  // namespace jlz::gtk::testing

@@ -21,6 +21,9 @@ platform::Bytes Fixture(const std::string& name) {
 class TrayTest : public HostTest {
  protected:
   void SetUp() override {
+    // These are the old notification area's icons: no session bus may offer
+    // a StatusNotifierWatcher instead.
+    g_setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/jlz-no-bus", TRUE);
     HostTest::SetUp();
     window = host->CreateNativeWindow(design, recorder);
   }

@@ -159,10 +159,13 @@ TEST_F(WindowTest, EscapeClosesOnlyWhereTheDesignSaysSo) {
 
 // The menu item at `path`, from the window's menu bar down.
 GtkWidget* MenuItemAt(NativeWindow& window, const std::vector<int>& path) {
-  GtkWidget* bar = gtk_bin_get_child(GTK_BIN(window.input));
-  GList* column = gtk_container_get_children(GTK_CONTAINER(bar));
-  GtkWidget* shell = GTK_WIDGET(column->data);
-  g_list_free(column);
+  // The window's column holds first the strip that gives the bar its height.
+  GtkWidget* shell = gtk_bin_get_child(GTK_BIN(window.input));
+  while (!GTK_IS_MENU_BAR(shell)) {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(shell));
+    shell = GTK_WIDGET(children->data);
+    g_list_free(children);
+  }
   GtkWidget* item = nullptr;
   for (int index : path) {
     GList* items = gtk_container_get_children(GTK_CONTAINER(shell));

@@ -11,6 +11,7 @@
 #include "browser/webkit/cookies.h"
 #include "browser/webkit/crossing.h"
 #include "browser/webkit/dialogs.h"
+#include "browser/webkit/habits.h"
 #include "browser/webkit/objects.h"
 #include "browser/webkit/session.h"
 #include "browser/webkit/web_context.h"
@@ -108,10 +109,10 @@ WebKitBrowsers::WebKitBrowsers(gtk::GtkHost& host)
       cookies_(
           webkit_website_data_manager_get_cookie_manager(webkit_web_context_get_website_data_manager(context_.get())),
           session_->bridge) {
-  // Text size step 2 of 0 to 4 is the middle one: the engine's own size,
-  // with zooming (when it happens) on the text alone.
-  webkit_settings_set_zoom_text_only(settings_.get(), TRUE);
+  // The user's zoom (Ctrl+plus) scales the whole page, as today's browsers do.
+  webkit_settings_set_zoom_text_only(settings_.get(), FALSE);
   webkit_settings_set_hardware_acceleration_policy(settings_.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  AddDownloadHabit(context_.get());
   anchor_ = GObjectPtr<WebKitWebView>(WEBKIT_WEB_VIEW(g_object_ref_sink(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "settings", settings_.get(), nullptr))));
   webkit_web_view_load_uri(anchor_.get(), "about:blank");
@@ -135,6 +136,7 @@ GtkWidget* WebKitBrowsers::CreateBrowser(gtk::GtkHost& host, WindowHandle contro
   Connect(*view, "script-dialog", OnScriptDialog);
   Connect(*view, "web-process-terminated", OnProcessGone);
   Connect(*view, "load-changed", OnLoadChanged);
+  AddBrowserHabits(host, view->view);
   WebKitWebView* widget = view->view;
   session_->views[control] = std::move(view);
   // The initial address loads at once, whether the control is shown or not.

@@ -3,6 +3,7 @@
 
 #include "platform/gtk/controls.h"
 
+#include "platform/gtk/focus.h"
 #include "platform/gtk/place_box.h"
 #include "platform/gtk/signals.h"
 #include "platform/gtk/text.h"
@@ -188,7 +189,9 @@ WindowHandle GtkHost::ControlHandle(WindowHandle window, int index) {
 
 void GtkHost::SetControlVisible(WindowHandle window, int index, bool visible) {
   NativeControl* c = FindControl(window, index);
-  if (c != nullptr && c->widget != nullptr) gtk_widget_set_visible(c->widget, visible);
+  if (c == nullptr || c->widget == nullptr) return;
+  gtk_widget_set_visible(c->widget, visible);
+  UpdateBrowserFocusability(*Find(window), *c);
 }
 
 void GtkHost::SetControlEnabled(WindowHandle window, int index, bool enabled) {

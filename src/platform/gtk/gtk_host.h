@@ -25,6 +25,7 @@
 namespace jlz::gtk {
 
 class GtkHost;
+class StatusNotifierItem;
 
 // One control as the host keeps it.
 struct NativeControl {
@@ -90,8 +91,14 @@ class GtkHost final : public platform::Host {
   std::vector<platform::WindowHandle> WindowHandles() const;
   // Runs the program's reaction to an event now, or later while events are held.
   void Deliver(std::function<void()> event, std::pair<platform::WindowHandle, int> coalesce = {0, -1});
-  // The tray icon of a window (a GtkStatusIcon), or nullptr.
+  // The tray icon of a window in the old notification area (a
+  // GtkStatusIcon), or nullptr.
   GObject* TrayIconObject(platform::WindowHandle window, std::uint32_t id);
+  // The tray icon of a window as a StatusNotifierItem, or nullptr.
+  StatusNotifierItem* TrayItem(platform::WindowHandle window, std::uint32_t id);
+  // Whether the window has tray icons and the user can reach none of them
+  // (no watcher took the item, no notification area embeds the icon).
+  bool OnlyUnreachableTrayIcons(platform::WindowHandle window);
   std::string TrayTip(platform::WindowHandle window, std::uint32_t id);
   // What ShellOpen hands an address to; by default the desktop's default application.
   void SetShellOpener(std::function<void(const std::string& uri)> opener) { shell_opener_ = std::move(opener); }
@@ -158,7 +165,8 @@ class GtkHost final : public platform::Host {
     platform::WindowHandle window;
     std::uint32_t id;
     std::uint32_t callback_message;
-    GObject* icon;
+    GObject* icon;                             // in the old notification area, or nullptr
+    std::shared_ptr<StatusNotifierItem> item;  // on the session bus, or nullptr
     std::string tip;
   };
 

@@ -34,7 +34,7 @@ notebook > header > tabs > tab { min-height: 0; min-width: 0; padding: 2px 6px; 
 notebook > header { padding: 0; }
 notebook > stack { background-color: #ffffff; }
 menubar { min-height: 0; padding: 0; background-color: #f0f0f0; box-shadow: none; }
-menubar > menuitem { min-height: 0; padding: 2px 7px; }
+menubar > menuitem { min-height: 0; padding: 0 7px; }
 menu menuitem { min-height: 0; padding: 3px 10px; }
 .jlz-link { color: #0000ff; }
 )css";

@@ -1,6 +1,9 @@
-// The notification-area icon through GtkStatusIcon: the 16-pixel image of
-// an icon file, a tip of at most 62 bytes, and mouse actions turned into the
-// event codes of the icon's callback message.
+// The notification-area icon: a StatusNotifierItem where the desktop has a
+// watcher for them (today's desktops), else GtkStatusIcon in the old X11
+// notification area; the images of an icon file (16 pixels in the old
+// area), a tip of at most 62 bytes, and mouse actions turned into the event
+// codes of the icon's callback message. Where neither is shown, hiding the
+// window would lose it: the window is minimised instead.
 
 // GtkStatusIcon is the toolkit's notification-area icon on X11; it is marked
 // deprecated in favour of desktop-specific protocols this host does not use.
@@ -12,6 +15,7 @@
 #include "platform/gtk/gtk_host.h"
 #include "platform/gtk/pixbufs.h"
 #include "platform/gtk/signals.h"
+#include "platform/gtk/status_notifier.h"
 #include "platform/gtk/text.h"
 
 namespace jlz::gtk {
@@ -28,11 +32,14 @@ constexpr int kLeftUp = 1;
 constexpr int kLeftDoubleClick = 2;
 constexpr int kRightUp = 3;
 
-void DeliverTray(gpointer data, int code) {
-  const auto target = *static_cast<const SignalTarget*>(data);
+void DeliverTrayTo(const SignalTarget& target, int code) {
   target.host->Deliver([target, code] {
     if (NativeWindow* w = target.host->Find(target.window)) w->events->OnTray(code);
   });
+}
+
+void DeliverTray(gpointer data, int code) {
+  DeliverTrayTo(*static_cast<const SignalTarget*>(data), code);
 }
 
 // Presses report nothing themselves but a double click: the right press must
@@ -72,19 +79,27 @@ void SetImageAndTip(GtkStatusIcon* icon, GdkPixbuf* image, const std::string& ti
 
 bool GtkHost::AddTrayIcon(WindowHandle window, std::uint32_t id, std::uint32_t callback_message,
                           const platform::Bytes& ico, const std::string& tip) {
-  if (Find(window) == nullptr || TrayIconObject(window, id) != nullptr) return false;
+  if (Find(window) == nullptr || TrayEntryOf(window, id) != tray_.end()) return false;
   GdkPixbuf* image = TrayImage(ico);
   if (image == nullptr) return false;
-  GtkStatusIcon* icon = gtk_status_icon_new();
   const std::string cut = platform::LimitToBytes(tip, kMaxTipBytes);
+  const SignalTarget target{this, window, static_cast<int>(id)};
+  std::shared_ptr<StatusNotifierItem> item =
+      StatusNotifierItem::Create([target](int code) { DeliverTrayTo(target, code); });
+  if (item != nullptr) {
+    g_object_unref(image);
+    item->Set(DecodeIcoImages(ico, kTrayImageSide), ToUtf8(cut));
+    tray_.push_back({window, id, callback_message, nullptr, std::move(item), cut});
+    return true;
+  }
+  GtkStatusIcon* icon = gtk_status_icon_new();
   SetImageAndTip(icon, image, cut);
   g_object_unref(image);
-  const SignalTarget target{this, window, static_cast<int>(id)};
   ConnectTarget(icon, "button-press-event", G_CALLBACK(OnPress), target);
   ConnectTarget(icon, "button-release-event", G_CALLBACK(OnRelease), target);
   ConnectTarget(icon, "popup-menu", G_CALLBACK(OnPopupMenu), target);
   gtk_status_icon_set_visible(icon, TRUE);
-  tray_.push_back({window, id, callback_message, G_OBJECT(icon), cut});
+  tray_.push_back({window, id, callback_message, G_OBJECT(icon), nullptr, cut});
   return true;
 }
 
@@ -95,7 +110,8 @@ bool GtkHost::ModifyTrayIcon(WindowHandle window, std::uint32_t id, const platfo
   GdkPixbuf* image = TrayImage(ico);
   if (image == nullptr) return false;
   entry->tip = platform::LimitToBytes(tip, kMaxTipBytes);
-  SetImageAndTip(GTK_STATUS_ICON(entry->icon), image, entry->tip);
+  if (entry->item != nullptr) entry->item->Set(DecodeIcoImages(ico, kTrayImageSide), ToUtf8(entry->tip));
+  if (entry->icon != nullptr) SetImageAndTip(GTK_STATUS_ICON(entry->icon), image, entry->tip);
   g_object_unref(image);
   return true;
 }
@@ -103,8 +119,10 @@ bool GtkHost::ModifyTrayIcon(WindowHandle window, std::uint32_t id, const platfo
 bool GtkHost::RemoveTrayIcon(WindowHandle window, std::uint32_t id) {
   const auto entry = TrayEntryOf(window, id);
   if (entry == tray_.end()) return false;
-  gtk_status_icon_set_visible(GTK_STATUS_ICON(entry->icon), FALSE);
-  g_object_unref(entry->icon);
+  if (entry->icon != nullptr) {
+    gtk_status_icon_set_visible(GTK_STATUS_ICON(entry->icon), FALSE);
+    g_object_unref(entry->icon);
+  }
   tray_.erase(entry);
   return true;
 }
@@ -124,6 +142,22 @@ std::vector<GtkHost::TrayEntry>::iterator GtkHost::TrayEntryOf(WindowHandle wind
 GObject* GtkHost::TrayIconObject(WindowHandle window, std::uint32_t id) {
   const auto entry = TrayEntryOf(window, id);
   return entry != tray_.end() ? entry->icon : nullptr;
+}
+
+StatusNotifierItem* GtkHost::TrayItem(WindowHandle window, std::uint32_t id) {
+  const auto entry = TrayEntryOf(window, id);
+  return entry != tray_.end() ? entry->item.get() : nullptr;
+}
+
+bool GtkHost::OnlyUnreachableTrayIcons(WindowHandle window) {
+  bool any = false;
+  for (const TrayEntry& e : tray_) {
+    if (e.window != window) continue;
+    any = true;
+    if (e.item != nullptr && e.item->Registered()) return false;
+    if (e.icon != nullptr && gtk_status_icon_is_embedded(GTK_STATUS_ICON(e.icon))) return false;
+  }
+  return any;
 }
 
 std::string GtkHost::TrayTip(WindowHandle window, std::uint32_t id) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/edit_rules.h"
+#include "platform/gtk/focus.h"
 #include "platform/gtk/gtk_host.h"
 #include "platform/gtk/menus.h"
 #include "platform/gtk/pixbufs.h"
@@ -67,7 +68,7 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
 // which Enter then presses itself.
 bool PressDefaultButton(NativeWindow& window) {
   GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window.window));
-  if (focus != nullptr && GTK_IS_BUTTON(focus)) return false;
+  if ((focus != nullptr && GTK_IS_BUTTON(focus)) || FocusInBrowser(window)) return false;
   for (const NativeControl& control : window.controls) {
     if (!control.design->default_button || control.widget == nullptr) continue;
     if (gtk_widget_is_sensitive(control.widget) && gtk_widget_is_visible(control.widget)) {
@@ -89,6 +90,13 @@ gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
     return TRUE;
   }
   if (event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter) return PressDefaultButton(*window);
+  // Tab walks the design's order here, before the toolkit would walk the
+  // screen's; in a page it is the page's own.
+  const bool shift = (event->state & GDK_SHIFT_MASK) != 0;
+  if (event->keyval == GDK_KEY_ISO_Left_Tab || (event->keyval == GDK_KEY_Tab && shift)) {
+    return MoveFocus(*window, Direction::Backward);
+  }
+  if (event->keyval == GDK_KEY_Tab || event->keyval == GDK_KEY_KP_Tab) return MoveFocus(*window, Direction::Forward);
   return FALSE;
 }
 
@@ -143,9 +151,13 @@ void BuildContent(GtkHost& host, NativeWindow& w) {
   GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   int client_height = design.height - 2 * kBorder - kCaption;
   if (!design.menu.empty()) {
-    GtkWidget* bar = BuildMenuBar(host, w.handle, design.menu);
-    gtk_widget_set_size_request(bar, -1, kMenuBar);
-    gtk_box_pack_start(GTK_BOX(column), bar, FALSE, FALSE, 0);
+    // The bar gets exactly its 20 pixels: left to itself it asks for what
+    // the theme's items want, and the window grows by those extra pixels.
+    GtkWidget* strip = PlaceBoxNew();
+    const platform::Rect bar_place{0, 0, std::max(1, design.width - 2 * kBorder), kMenuBar};
+    gtk_widget_set_size_request(strip, bar_place.width, kMenuBar);
+    PlaceBoxPut(strip, BuildMenuBar(host, w.handle, design.menu), bar_place);
+    gtk_box_pack_start(GTK_BOX(column), strip, FALSE, FALSE, 0);
     client_height -= kMenuBar;
   }
   w.client = PlaceBoxNew();
@@ -181,6 +193,7 @@ WindowHandle GtkHost::CreateNativeWindow(const platform::WindowDesign& design, p
   gtk_widget_show_all(w.input);
   for (size_t i = 0; i < w.controls.size(); ++i) {
     if (w.controls[i].widget != nullptr && !w.controls[i].design->visible) gtk_widget_hide(w.controls[i].widget);
+    UpdateBrowserFocusability(w, w.controls[i]);
   }
   if (!design.icon.empty()) SetWindowIcon(w.handle, design.icon);
   return w.handle;
@@ -208,10 +221,20 @@ void GtkHost::ShowNativeWindow(WindowHandle window, platform::ShowCommand comman
     case platform::ShowCommand::Show:
       // Iconifying a hidden window makes it come back minimised.
       if (w->minimised) gtk_window_iconify(gtk_window);
+      // A window opens on its first tab stop; shown again, it keeps its focus.
+      if (gtk_window_get_focus(gtk_window) == nullptr) FocusFirstControl(*w);
       gtk_widget_show(w->window);
       if (!w->minimised) gtk_window_present(gtk_window);
       break;
-    case platform::ShowCommand::Hide: gtk_widget_hide(w->window); break;
+    case platform::ShowCommand::Hide:
+      // A window that only its tray icon brings back, where no tray shows
+      // the icon, goes to the taskbar instead of out of the user's reach.
+      if (OnlyUnreachableTrayIcons(window)) {
+        ShowNativeWindow(window, platform::ShowCommand::Minimise);
+        break;
+      }
+      gtk_widget_hide(w->window);
+      break;
     case platform::ShowCommand::Restore:
       w->minimised = false;
       gtk_window_deiconify(gtk_window);

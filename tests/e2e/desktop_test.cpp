@@ -1,0 +1,216 @@
+// The real client as a desktop program, under Xvfb against the simulator:
+// the console's browser shows its own page when the back office cannot be
+// reached; the console's tray icon, taken by a StatusNotifierWatcher of the
+// test's own on a private session bus, shows and hides the console when
+// activated; with no tray at all, "最小化" leaves the console reachable.
+
+#include <gio/gio.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "process.h"
+
+namespace jlz::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kLoginTitle[] = "霁蓝舟建站用户端";
+const char kConsoleTitle[] = "霁蓝舟建站后台管理V1.0";
+const char kMessageTitle[] = "信息：";
+
+// The display, kept from the start: starting and stopping a test's bus unsets it.
+const std::string kDisplay = getenv("DISPLAY") != nullptr ? getenv("DISPLAY") : "";
+
+// Lets the test's own bus objects (the watcher) answer while it waits.
+void Pump(int ms) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < until) {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+// The first visible window whose title holds `title`, waiting at most
+// `timeout_ms`; empty when none came.
+std::string WaitForWindow(const std::string& title, int timeout_ms) {
+  for (int waited = 0; waited <= timeout_ms; waited += 100) {
+    const std::string found = Run("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null | head -n 1");
+    if (!found.empty()) return found;
+    Pump(100);
+  }
+  return {};
+}
+
+bool WindowGone(const std::string& title, int timeout_ms) {
+  for (int waited = 0; waited <= timeout_ms; waited += 100) {
+    if (Run("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null").empty()) return true;
+    Pump(100);
+  }
+  return false;
+}
+
+void Keys(const std::string& window, const std::vector<std::string>& steps) {
+  Run("xdotool windowfocus --sync " + window);
+  for (const std::string& step : steps) Run("xdotool " + step);
+}
+
+// The smallest watcher a desktop could have: it takes the well-known name
+// and notes the items that register.
+class Watcher {
+ public:
+  explicit Watcher(GDBusConnection* connection) : connection_(connection) {
+    static GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(
+        "<node><interface name='org.kde.StatusNotifierWatcher'><method name='RegisterStatusNotifierItem'>"
+        "<arg name='service' type='s' direction='in'/></method></interface></node>",
+        nullptr);
+    static const GDBusInterfaceVTable vtable{
+        [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
+           GDBusMethodInvocation* invocation, gpointer data) {
+          const gchar* service = nullptr;
+          g_variant_get(parameters, "(&s)", &service);
+          static_cast<Watcher*>(data)->items.emplace_back(service);
+          g_dbus_method_invocation_return_value(invocation, nullptr);
+        },
+        nullptr,
+        nullptr,
+        {}};
+    g_dbus_connection_register_object(connection_, "/StatusNotifierWatcher", node->interfaces[0], &vtable, this,
+                                      nullptr, nullptr);
+    GVariant* reply = g_dbus_connection_call_sync(connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", "RequestName",
+                                                  g_variant_new("(su)", "org.kde.StatusNotifierWatcher", 4u), nullptr,
+                                                  G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+    if (reply != nullptr) g_variant_unref(reply);
+  }
+  // The desktop's panel clicks the item.
+  bool Activate(const std::string& item) {
+    GVariant* reply = g_dbus_connection_call_sync(connection_, item.c_str(), "/StatusNotifierItem",
+                                                  "org.kde.StatusNotifierItem", "Activate", g_variant_new("(ii)", 0, 0),
+                                                  nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+    if (reply == nullptr) return false;
+    g_variant_unref(reply);
+    return true;
+  }
+  std::vector<std::string> items;
+
+ private:
+  GDBusConnection* connection_;
+};
+
+class Desktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(kDisplay.empty()) << "needs a display: run under xvfb-run";
+    home_ = fs::temp_directory_path() / ("jlz-e2e-desktop-" + std::to_string(getpid()));
+    fs::create_directories(home_ / "tmp");
+    // A session bus of the test's own; starting it unsets DISPLAY.
+    bus_ = g_test_dbus_new(G_TEST_DBUS_NONE);
+    g_test_dbus_up(bus_);
+    g_setenv("DISPLAY", kDisplay.c_str(), TRUE);
+    panel_ =
+        g_dbus_connection_new_for_address_sync(g_test_dbus_get_bus_address(bus_),
+                                               GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                    G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                               nullptr, nullptr, nullptr);
+    ASSERT_NE(panel_, nullptr);
+  }
+  void TearDown() override {
+    client_.reset();
+    server_.reset();
+    if (panel_ != nullptr) {
+      g_dbus_connection_close_sync(panel_, nullptr, nullptr);
+      g_object_unref(panel_);
+    }
+    g_test_dbus_down(bus_);
+    g_object_unref(bus_);
+    g_setenv("DISPLAY", kDisplay.c_str(), TRUE);
+    fs::remove_all(home_);
+  }
+  void StartServer() {
+    server_ =
+        std::make_unique<Process>(std::vector<std::string>{JLZ_BACKOFFICE, "--port", "8700", "--captcha", "1234"});
+    const auto banner = server_->ReadLine(5000);
+    ASSERT_TRUE(banner && banner->find("127.0.0.1:8700") != std::string::npos)
+        << "the simulator did not start on 127.0.0.1:8700";
+  }
+  // Starts the client, logs in and waits for the console's first page.
+  void OpenConsole() {
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    client_ = std::make_unique<Process>(
+        std::vector<std::string>{JLZ_CLIENT},
+        std::map<std::string, std::string>{{"XDG_DATA_HOME", (home_ / "data").string()},
+                                           {"TMPDIR", (home_ / "tmp").string()},
+                                           {"DBUS_SESSION_BUS_ADDRESS", g_test_dbus_get_bus_address(bus_)}});
+    const std::string login = WaitForWindow(kLoginTitle, 20000);
+    ASSERT_FALSE(login.empty()) << "the login window did not come up";
+    Pump(3500);  // the captcha comes 3 s after the window
+    // The window opens on the account box, whose tab stop is the first.
+    Keys(login, {"type --delay 20 jlzdemo", "key Tab", "type --delay 20 123456", "key Tab", "type --delay 20 1234",
+                 "key Return"});
+    const std::string box = WaitForWindow(kMessageTitle, 15000);
+    ASSERT_FALSE(box.empty()) << "no message after the login";
+    Keys(box, {"key Return"});
+    console_ = WaitForWindow(kConsoleTitle, 10000);
+    ASSERT_FALSE(console_.empty()) << "the console did not open";
+    Pump(4000);  // its first page comes after 3 s
+  }
+  // The colour of a pixel of the console as the screen shows it ("#RRGGBB").
+  std::string ConsolePixel(int x, int y) {
+    return e2e::Run("import -window " + console_ + " -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) +
+                    " -format '%[hex:p]' info:");
+  }
+
+  fs::path home_;
+  GTestDBus* bus_ = nullptr;
+  GDBusConnection* panel_ = nullptr;
+  std::unique_ptr<Process> server_;
+  std::unique_ptr<Process> client_;
+  std::string console_;
+};
+
+TEST_F(Desktop, TheConsolesBrowserShowsItsOwnPageWhenTheBackOfficeIsGone) {
+  ASSERT_NO_FATAL_FAILURE(OpenConsole());
+  server_.reset();  // the port is closed from now on
+  // The quick button "网站常规设置" sends the browser to a page it cannot load.
+  e2e::Run("xdotool mousemove --window " + console_ + " 232 57 click 1");
+  Pump(3000);
+  fs::create_directories(JLZ_SHOTS);
+  e2e::Run("import -window " + console_ + " " + std::string(JLZ_SHOTS) + "/e2e_console_error_page.png");
+  // The browser (from y 84 in the window) holds a white page, not an empty dark area.
+  const std::string pixel = ConsolePixel(600, 500);
+  EXPECT_TRUE(!pixel.empty() && pixel.find_first_not_of('F') == std::string::npos) << pixel;
+  EXPECT_FALSE(WaitForWindow(kConsoleTitle, 1000).empty());
+}
+
+TEST_F(Desktop, TheTrayItemsActivationHidesAndShowsTheConsole) {
+  Watcher watcher(panel_);
+  ASSERT_NO_FATAL_FAILURE(OpenConsole());
+  ASSERT_EQ(watcher.items.size(), 1u) << "the console's icon did not register";
+  ASSERT_TRUE(watcher.Activate(watcher.items.front()));
+  EXPECT_TRUE(WindowGone(kConsoleTitle, 5000)) << "an activation hides the shown console";
+  ASSERT_TRUE(watcher.Activate(watcher.items.front()));
+  EXPECT_FALSE(WaitForWindow(kConsoleTitle, 5000).empty()) << "a second brings it back";
+  // "最小化" hides it, and the icon brings it back.
+  e2e::Run("xdotool mousemove --window " + console_ + " 752 608 click 1");
+  EXPECT_TRUE(WindowGone(kConsoleTitle, 5000));
+  ASSERT_TRUE(watcher.Activate(watcher.items.front()));
+  EXPECT_FALSE(WaitForWindow(kConsoleTitle, 5000).empty());
+}
+
+TEST_F(Desktop, WithNoTrayAtAllMinimiseLeavesTheConsoleReachable) {
+  // No watcher on the bus, and Xvfb has no notification area.
+  ASSERT_NO_FATAL_FAILURE(OpenConsole());
+  e2e::Run("xdotool mousemove --window " + console_ + " 752 608 click 1");
+  Pump(1500);
+  EXPECT_FALSE(WaitForWindow(kConsoleTitle, 1000).empty()) << "the console went where no one can reach it";
+}
+
+}  // namespace
+}  // namespace jlz::e2e
