@@ -1,14 +1,19 @@
 // The browser host's speed, on pages served from 127.0.0.1, in one run with
 // the baseline it is judged against (one plain evaluate per late-bound call,
 // evaluate_dispatch.h): one late-bound read, the catalogue of generated
-// pages of 100, 1,000 and 5,000 elements, and the login (fill three inputs,
-// submit, read the title) against the back-office simulator. Needs a
-// display: run it under xvfb-run.
+// pages of 100, 1,000 and 5,000 elements, a find by name among 1,000
+// elements, and the login (fill three inputs, submit, read the title)
+// against the back-office simulator. The page object's walks go by the
+// host's route (one round trip each), call by call over the bridge, and
+// call by call over the baseline. Each workload runs idle and beside a load
+// of the benchmark's own (loaded:1, two busy threads at normal priority).
+// Needs a display: run it under xvfb-run.
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <webkit2/webkit2.h>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -16,6 +21,7 @@
 
 #include "backoffice.h"
 #include "browser/access.h"
+#include "browser/walk.h"
 #include "browser/webkit/webkit_browsers.h"
 #include "evaluate_dispatch.h"
 #include "page/web_page.h"
@@ -44,6 +50,39 @@ std::string GeneratedPage(int count) {
   for (int i = 1; i < count; ++i) page += kKinds[i % std::size(kKinds)];
   return page + "</form></body></html>";
 }
+
+// A page of `count` divs, each with an id, none with the name looked for.
+std::string DivsPage(int count) {
+  std::string page = "<!DOCTYPE html><html><head><title>divs</title></head><body>";
+  for (int i = 0; i < count; ++i) page += "<div id=d" + std::to_string(i) + ">d</div>";
+  return page + "</body></html>";
+}
+
+// Two threads that keep a core each busy while a loaded benchmark runs.
+class BusyLoad {
+ public:
+  explicit BusyLoad(bool on) {
+    if (!on) return;
+    for (auto& thread : threads_) {
+      thread = std::thread([this] {
+        std::uint64_t spins = 0;
+        while (!stop_.load(std::memory_order_relaxed)) benchmark::DoNotOptimize(++spins);
+      });
+    }
+  }
+  ~BusyLoad() {
+    stop_ = true;
+    for (auto& thread : threads_) {
+      if (thread.joinable()) thread.join();
+    }
+  }
+  BusyLoad(const BusyLoad&) = delete;
+  BusyLoad& operator=(const BusyLoad&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread threads_[2];
+};
 
 class NoEvents final : public platform::WindowEvents {
  public:
@@ -91,6 +130,9 @@ bool Environment::Start() {
   server_.Get(R"(/generated/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
     response.set_content(GeneratedPage(std::stoi(request.matches[1])), "text/html");
   });
+  server_.Get(R"(/divs/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+    response.set_content(DivsPage(std::stoi(request.matches[1])), "text/html");
+  });
   port_ = server_.bind_to_any_port("127.0.0.1");
   thread_ = std::thread([this] { server_.listen_after_bind(); });
   if (!backoffice_.Start()) return false;
@@ -125,31 +167,64 @@ DispatchRef Environment::Load(const std::string& address) {
   return document;
 }
 
-enum class Route { Bridge, Evaluate };
+// Walk: the bridge, each walk in one round trip. CallByCall: the bridge,
+// every call its own round trip. Evaluate: the baseline, call by call.
+enum class Route { Walk, CallByCall, Evaluate };
+
+// Sets the route for one benchmark and puts the host's route back after.
+class RouteFor {
+ public:
+  explicit RouteFor(Route route) {
+    browser::SetWalkRoute(route == Route::Walk ? browser::WalkRoute::Host : browser::WalkRoute::CallByCall);
+  }
+  ~RouteFor() { browser::SetWalkRoute(browser::WalkRoute::Host); }
+  RouteFor(const RouteFor&) = delete;
+  RouteFor& operator=(const RouteFor&) = delete;
+};
 
 DispatchRef DocumentBy(Route route, const DispatchRef& bridged) {
-  return route == Route::Bridge ? bridged : EvaluateDocument(environment->view());
+  return route == Route::Evaluate ? EvaluateDocument(environment->view()) : bridged;
 }
 
+// range(0) is 1 for a run beside the busy load.
 void LateBoundRead(benchmark::State& state, Route route) {
   const DispatchRef document = DocumentBy(route, environment->Load(environment->Url("/generated/100")));
   const DispatchRef input = browser::CallObjectMethod(document, "getElementById", {Variant("first")});
   if (browser::GetTextProperty(input, "type") != "text") state.SkipWithError("the page did not load");
+  const BusyLoad load(state.range(0) != 0);
   for (auto _ : state) benchmark::DoNotOptimize(browser::GetTextProperty(input, "type"));
 }
 
+// range(0) elements, range(1) for the busy load.
 void Catalogue(benchmark::State& state, Route route) {
+  const RouteFor chosen(route);
   const DispatchRef document =
       DocumentBy(route, environment->Load(environment->Url("/generated/" + std::to_string(state.range(0)))));
   page::WebPage page(environment->host(), environment->host());
+  const BusyLoad load(state.range(1) != 0);
   for (auto _ : state) page.AttachToDocument(document);
   state.counters["text_inputs"] = page.TextInputCount();
   if (page.TextInputCount() == 0) state.SkipWithError("nothing catalogued");
 }
 
-void Login(benchmark::State& state) {
+// A find by name or id that reads both of every one of range(0) divs.
+void FindByName(benchmark::State& state, Route route) {
+  const RouteFor chosen(route);
+  const DispatchRef document =
+      DocumentBy(route, environment->Load(environment->Url("/divs/" + std::to_string(state.range(0)))));
+  page::WebPage page(environment->host(), environment->host());
+  page.AttachToDocument(document);
+  if (page.DivCount() != state.range(0)) state.SkipWithError("the divs were not catalogued");
+  const BusyLoad load(state.range(1) != 0);
+  for (auto _ : state) benchmark::DoNotOptimize(page.FindDiv("absent"));
+}
+
+// range(0) for the busy load; the login's catalogues go by `route`.
+void Login(benchmark::State& state, Route route) {
+  const RouteFor chosen(route);
   page::WebPage page(environment->host(), environment->host());
   const std::string title = gtk::ToGbk("霁蓝舟建站--建站后台管理 【请用1024x768浏览，以获得最佳效果】");
+  const BusyLoad load(state.range(0) != 0);
   for (auto _ : state) {
     state.PauseTiming();
     environment->Load(environment->BackOffice("Admin_Login.asp"));
@@ -172,22 +247,62 @@ void Login(benchmark::State& state) {
   }
 }
 
-BENCHMARK_CAPTURE(LateBoundRead, bridge, Route::Bridge)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK_CAPTURE(LateBoundRead, evaluate_baseline, Route::Evaluate)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK_CAPTURE(Catalogue, bridge, Route::Bridge)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(5000)
+BENCHMARK_CAPTURE(LateBoundRead, bridge, Route::Walk)
+    ->ArgName("loaded")
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5);
+BENCHMARK_CAPTURE(LateBoundRead, evaluate_baseline, Route::Evaluate)
+    ->ArgName("loaded")
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5);
+BENCHMARK_CAPTURE(Catalogue, walk, Route::Walk)
+    ->ArgNames({"n", "loaded"})
+    ->ArgsProduct({{100, 1000, 5000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5);
+BENCHMARK_CAPTURE(Catalogue, call_by_call, Route::CallByCall)
+    ->ArgNames({"n", "loaded"})
+    ->ArgsProduct({{100, 1000, 5000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->Iterations(2);
 BENCHMARK_CAPTURE(Catalogue, evaluate_baseline, Route::Evaluate)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(5000)
+    ->ArgNames({"n", "loaded"})
+    ->ArgsProduct({{100, 1000, 5000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
     ->Iterations(1);
-BENCHMARK(Login)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(5);
+BENCHMARK_CAPTURE(FindByName, walk, Route::Walk)
+    ->ArgNames({"n", "loaded"})
+    ->ArgsProduct({{1000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5);
+BENCHMARK_CAPTURE(FindByName, call_by_call, Route::CallByCall)
+    ->ArgNames({"n", "loaded"})
+    ->ArgsProduct({{1000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(FindByName, evaluate_baseline, Route::Evaluate)
+    ->ArgNames({"n", "loaded"})
+    ->ArgsProduct({{1000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(Login, walk, Route::Walk)
+    ->ArgName("loaded")
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(Login, call_by_call, Route::CallByCall)
+    ->ArgName("loaded")
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->Iterations(5);
 
 }  // namespace
 }  // namespace jlz::bench

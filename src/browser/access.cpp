@@ -70,6 +70,11 @@ bool PutProperty(const DispatchRef& object, std::string_view member, const Varia
   return !object.IsEmpty() && object->Put(member, value);
 }
 
+WalkLists Walk(const DispatchRef& start, const WalkProgram& program, std::span<const Variant> inputs) {
+  if (start.IsEmpty()) return RunWalk(program, Variant(), inputs, DispatchAccess());
+  return start->Walk(program, inputs);
+}
+
 double VariantToNumber(const Variant& value) {
   return value.ToNumber().value_or(0.0);
 }

@@ -34,6 +34,10 @@ bool PutProperty(const DispatchRef& object, std::string_view member, const Varia
 
 double VariantToNumber(const Variant& value);
 
+// Runs `program` from `start` (see walk.h); from an empty reference it runs
+// without reaching any page, every read failing softly.
+WalkLists Walk(const DispatchRef& start, const WalkProgram& program, std::span<const Variant> inputs = {});
+
 // Overloads that take a braced list of arguments: CallMethod(doc, "write", {Variant(html)}).
 inline void CallMethod(const DispatchRef& o, std::string_view m, Args a) {
   CallMethod(o, m, std::span(a.begin(), a.size()));

@@ -9,6 +9,7 @@
 
 #include "browser/dispatch_ref.h"
 #include "browser/variant.h"
+#include "browser/walk.h"
 
 namespace jlz::browser {
 
@@ -27,15 +28,28 @@ class Dispatch {
   std::optional<Variant> Call(std::string_view member, std::span<const Variant> args) {
     return member.empty() ? std::nullopt : DoCall(member, args);
   }
+  // Runs a walk from this object. A host may carry it to the page whole;
+  // by default, and on the call-by-call route, it runs here over Get and Call.
+  WalkLists Walk(const WalkProgram& program, std::span<const Variant> inputs) {
+    if (CurrentWalkRoute() == WalkRoute::CallByCall) return WalkHere(program, inputs);
+    return DoWalk(program, inputs);
+  }
 
  protected:
   virtual ~Dispatch() = default;
+  WalkLists WalkHere(const WalkProgram& program, std::span<const Variant> inputs) {
+    AddRef();
+    return RunWalk(program, Variant(DispatchRef::Adopt(this)), inputs, DispatchAccess());
+  }
 
  private:
   // Member names match without regard to case, as GetIDsOfNames does.
   virtual std::optional<Variant> DoGet(std::string_view member) = 0;
   virtual bool DoPut(std::string_view member, const Variant& value) = 0;
   virtual std::optional<Variant> DoCall(std::string_view member, std::span<const Variant> args) = 0;
+  virtual WalkLists DoWalk(const WalkProgram& program, std::span<const Variant> inputs) {
+    return WalkHere(program, inputs);
+  }
 };
 
 }  // namespace jlz::browser

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "browser/access.h"
-#include "page/path.h"
+#include "browser/walk.h"
 #include "page/web_page.h"
 
 namespace jlz::page {
@@ -51,56 +51,88 @@ constexpr std::array<TagPass, 9> kTagPasses = {{
     {"div", &WebPage::Divs},
 }};
 
-// Index i of a pass, 0-based, as the floating-point number "item" is given.
-Variant PassIndex(std::int32_t i) {
-  return Variant(static_cast<double>(i));
+// The catalogue as one walk of the page; its output lists, in this order.
+constexpr std::array<ElementList WebPage::*, 13> kCatalogueLists = {
+    &WebPage::Buttons,   &WebPage::Radios, &WebPage::Checkboxes, &WebPage::TextInputs, &WebPage::HiddenInputs,
+    &WebPage::Images,    &WebPage::Frames, &WebPage::Forms,      &WebPage::Tables,     &WebPage::Selects,
+    &WebPage::TextAreas, &WebPage::Links,  &WebPage::Divs,
+};
+
+std::uint32_t ListNumber(ElementList WebPage::*list) {
+  std::uint32_t number = 0;
+  while (kCatalogueLists[number] != list) ++number;
+  return number;
+}
+
+WalkProgram MakeCatalogueWalk() {
+  WalkBuilder w;
+  using Reg = WalkBuilder::Reg;
+  const Reg document = w.Root();
+  const Reg all = w.NewRegister();
+  const Reg collection = w.NewRegister();
+  const Reg count = w.NewRegister();
+  const Reg element = w.NewRegister();
+  const Reg value = w.NewRegister();
+  const auto read_count = [&](Reg of) {
+    w.Get(value, of, "length");
+    w.Whole(count, value);
+  };
+
+  // Phase 1: the inputs, by type. "type" is read afresh for every
+  // comparison, and nothing is cached between them.
+  w.Get(value, document, "body");
+  w.Get(all, value, "all");
+  w.Call(collection, all, "tags", {w.Constant(Variant("input"))});
+  read_count(collection);  // read once: the pass does not follow changes
+  w.Loop(count, [&](Reg i) {
+    w.Call(element, collection, "item", {i});
+    const auto next = w.NewLabel();
+    std::vector<WalkBuilder::Label> matched;
+    for (const InputKind& kind : kInputKinds) {
+      w.Get(value, element, "type");
+      matched.push_back(w.NewLabel());
+      w.JumpIfTextEquals(value, std::string(kind.type), matched.back());
+    }
+    w.Jump(next);
+    for (std::size_t k = 0; k < kInputKinds.size(); ++k) {
+      w.Place(matched[k]);
+      w.EmitObject(ListNumber(kInputKinds[k].list), element);
+      w.Jump(next);
+    }
+    w.Place(next);
+  });
+
+  // Phase 2: the frames' window objects, the collection fetched afresh per step.
+  w.Get(element, document, "frames");
+  read_count(element);
+  w.Loop(count, [&](Reg i) {
+    w.Get(value, document, "frames");
+    w.Call(element, value, "item", {i});
+    w.EmitObject(ListNumber(&WebPage::Frames), element);
+  });
+
+  // Phase 3: the tag passes. They test nothing, so an object that could not
+  // be fetched goes in as an empty reference.
+  for (const TagPass& pass : kTagPasses) {
+    w.Call(collection, all, "tags", {w.Constant(Variant(std::string(pass.tag)))});
+    read_count(collection);
+    w.Loop(count, [&](Reg i) {
+      w.Call(element, collection, "item", {i});
+      w.EmitObject(ListNumber(pass.list), element);
+    });
+  }
+  return w.Finish(static_cast<std::uint32_t>(kCatalogueLists.size()));
 }
 
 }  // namespace
 
 void WebPage::CatalogueElements() {
-  // Phase 1: the inputs, by type. "type" is read afresh for every
-  // comparison, and nothing is cached between them.
-  DispatchRef body = GetObjectProperty(document_, "body");
-  DispatchRef all = GetObjectProperty(body, "all");
-  body.Release();
-  DispatchRef collection = CallObjectMethod(all, "tags", {Variant("input")});
-  DispatchRef element;
-  const std::int32_t inputs = path::Length(collection);  // read once: the pass does not follow changes
-  for (std::int32_t i = 0; i < inputs; ++i) {
-    element = CallObjectMethod(collection, "item", {PassIndex(i)});
-    for (const InputKind& kind : kInputKinds) {
-      if (GetTextProperty(element, "type") == kind.type) {
-        (this->*kind.list).push_back(element);
-        break;
-      }
-    }
+  static const WalkProgram walk = MakeCatalogueWalk();
+  WalkLists found = Walk(document_, walk);
+  for (std::size_t k = 0; k < found.size(); ++k) {
+    ElementList& list = this->*kCatalogueLists[k];
+    for (const Variant& element : found[k]) list.push_back(element.ToObject());
   }
-
-  // Phase 2: the frames' window objects, the collection fetched afresh per step.
-  DispatchRef frames = GetObjectProperty(document_, "frames");
-  const std::int32_t frame_count = path::Length(frames);
-  frames.Release();
-  for (std::int32_t i = 0; i < frame_count; ++i) {
-    frames = GetObjectProperty(document_, "frames");
-    DispatchRef frame = CallObjectMethod(frames, "item", {PassIndex(i)});
-    frames.Release();
-    Frames.push_back(std::move(frame));
-  }
-
-  // Phase 3: the tag passes. They test nothing, so an object that could not
-  // be fetched goes in as an empty reference.
-  for (const TagPass& pass : kTagPasses) {
-    collection = CallObjectMethod(all, "tags", {Variant(std::string(pass.tag))});
-    const std::int32_t count = path::Length(collection);
-    for (std::int32_t i = 0; i < count; ++i) {
-      (this->*pass.list).push_back(CallObjectMethod(collection, "item", {PassIndex(i)}));
-    }
-  }
-
-  all.Release();
-  collection.Release();
-  element.Release();
 }
 
 }  // namespace jlz::page

@@ -3,9 +3,9 @@
 // Entry, so the position check and its record live here once.
 
 #include <cmath>
-#include <limits>
 
 #include "browser/access.h"
+#include "browser/walk.h"
 #include "page/path.h"
 #include "page/web_page.h"
 
@@ -29,12 +29,7 @@ DispatchRef Follow(const DispatchRef& start, std::initializer_list<Step> steps) 
 }
 
 std::int32_t Truncate(double value) {
-  if (std::isnan(value)) return 0;
-  const double whole = std::trunc(value);
-  // A count or size out of range is no answer: the empty value, never the
-  // range's end passed off as a real one.
-  if (whole < std::numeric_limits<std::int32_t>::min() || whole > std::numeric_limits<std::int32_t>::max()) return 0;
-  return static_cast<std::int32_t>(whole);
+  return WholeNumber(value);
 }
 
 std::int32_t Length(const DispatchRef& collection) {
@@ -102,14 +97,39 @@ void WebPage::PutEntry(const ElementList& list, std::int32_t position, std::stri
 }
 
 std::int32_t WebPage::FindByNameOrId(const ElementList& list, const std::string& text) {
-  const std::size_t count = list.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    // Per entry "name" goes before "id"; across entries the lower position wins.
-    if (GetTextProperty(list[i], "name") == text || GetTextProperty(list[i], "id") == text) {
-      return static_cast<std::int32_t>(i + 1);
-    }
+  // One walk over the entries: per entry "name" goes before "id"; across
+  // entries the lower position wins, and the walk stops at it.
+  WalkBuilder w;
+  using Reg = WalkBuilder::Reg;
+  const Reg count = w.NewRegister();
+  const Reg element = w.NewRegister();
+  const Reg value = w.NewRegister();
+  Reg at = 0;
+  const auto found = w.NewLabel();
+  w.InputCount(count);
+  w.Loop(count, [&](Reg i) {
+    at = i;
+    w.Input(element, i);
+    w.Get(value, element, "name");
+    w.JumpIfTextEquals(value, text, found);
+    w.Get(value, element, "id");
+    w.JumpIfTextEquals(value, text, found);
+  });
+  w.Stop();
+  w.Place(found);
+  w.Add(value, at, 1.0);
+  w.Emit(0, value);
+  const WalkProgram walk = w.Finish(1);
+
+  std::vector<Variant> entries;
+  entries.reserve(list.size());
+  DispatchRef start;
+  for (const DispatchRef& entry : list) {
+    if (start.IsEmpty()) start = entry;
+    entries.emplace_back(entry);
   }
-  return 0;
+  const WalkLists answer = Walk(start, walk, entries);
+  return answer[0].empty() ? 0 : path::Truncate(VariantToNumber(answer[0].front()));
 }
 
 }  // namespace jlz::page

@@ -4,6 +4,7 @@
 // document as they are: one out of range yields an empty result, not a refusal.
 
 #include "browser/access.h"
+#include "browser/walk.h"
 #include "page/path.h"
 #include "page/web_page.h"
 
@@ -27,19 +28,31 @@ DispatchRef WebPage::GetTable(std::int32_t position) { return EntryRef(Tables, p
 std::string WebPage::GetTableRowShape(std::int32_t position) {
   const DispatchRef* table = Entry(Tables, position);
   if (table == nullptr) return {};
-  DispatchRef rows = GetObjectProperty(*table, "rows");
-  const std::int32_t count = path::Length(rows);  // read once
+  // One walk: each row's cell count, in order. A row whose cells cannot be
+  // read counts 0.
+  static const WalkProgram walk = [] {
+    WalkBuilder w;
+    using Reg = WalkBuilder::Reg;
+    const Reg rows = w.NewRegister();
+    const Reg count = w.NewRegister();
+    const Reg value = w.NewRegister();
+    w.Get(rows, w.Root(), "rows");
+    w.Get(value, rows, "length");
+    w.Whole(count, value);  // read once
+    w.Loop(count, [&](Reg i) {
+      w.Call(value, rows, "item", {i});
+      w.Get(value, value, "cells");
+      w.Get(value, value, "length");
+      w.Number(value, value);
+      w.Emit(0, value);
+    });
+    return w.Finish(1);
+  }();
   std::string shape;
-  for (std::int32_t i = 1; i <= count; ++i) {
-    DispatchRef row = CallObjectMethod(rows, "item", {path::ItemIndex(i)});
-    DispatchRef cells = GetObjectProperty(row, "cells");
-    // A row whose cells cannot be read counts 0.
-    const std::string cell_count = NumberToText(GetNumberProperty(cells, "length"));
-    shape += i == 1 ? cell_count : "," + cell_count;
-    row.Release();
-    cells.Release();
+  const WalkLists counts = Walk(*table, walk);
+  for (const Variant& cells : counts[0]) {
+    shape += (shape.empty() ? "" : ",") + NumberToText(VariantToNumber(cells));
   }
-  rows.Release();
   return shape;
 }
 

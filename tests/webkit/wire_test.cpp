@@ -48,6 +48,21 @@ TEST(WireTest, RequestsAndAnswersSurviveARoundTrip) {
   ASSERT_TRUE(answer.has_value());
   EXPECT_EQ(answer->status, Status::Stale);
   EXPECT_EQ(answer->value, Value(std::string("x")));
+
+  Answer walked{8, Status::Ok, Value()};
+  walked.lists = {{Value(ObjectId{12}), Value(3.0)}, {}, {Value(std::string("y"))}};
+  std::string walked_frame;
+  AppendAnswer(walked_frame, walked);
+  const std::string walked_payload = PayloadOf(walked_frame);
+  const auto walked_answer = ParseAnswer(walked_payload);
+  ASSERT_TRUE(walked_answer.has_value());
+  EXPECT_EQ(walked_answer->lists, walked.lists);
+  for (size_t cut = 0; cut < walked_payload.size(); ++cut) {
+    EXPECT_FALSE(ParseAnswer(walked_payload.substr(0, cut)).has_value()) << "cut at " << cut;
+  }
+  std::string many_lists = walked_payload;
+  many_lists.replace(6, 4, "\xFF\xFF\xFF\x7F");  // after seq, status and an empty value: the list count
+  EXPECT_FALSE(ParseAnswer(many_lists).has_value());
 }
 
 TEST(WireTest, ShortOrMalformedPayloadsAreRefused) {

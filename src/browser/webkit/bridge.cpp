@@ -14,9 +14,6 @@ namespace {
 // softly and the page counts as stuck, so that the calls after it fail at
 // once instead of each waiting as long (a login is several calls).
 constexpr gint64 kCallLimitUs = gint64{10} * G_USEC_PER_SEC;
-// How long to spin for an answer before sleeping in the main loop. A call
-// answered from a warm page takes a few tens of microseconds.
-constexpr gint64 kSpinUs = 300;
 // The longest single sleep, so that the limit is checked now and then.
 constexpr int kRoundMs = 100;
 
@@ -62,16 +59,15 @@ std::optional<wire::Answer> Bridge::Call(Channel& channel, wire::Request& reques
 }
 
 std::optional<wire::Answer> Bridge::Await(Channel& channel, std::uint32_t seq) {
-  const gint64 start = g_get_monotonic_time();
-  const gint64 spin_until = CoreToSpare() ? start + kSpinUs : start;
-  gint64 deadline = start + kCallLimitUs;
+  // No spinning: the poll below wakes on the answer itself, and a busy
+  // machine gives a spinner's core to nobody.
+  gint64 deadline = g_get_monotonic_time() + kCallLimitUs;
   unsigned dialogs = dialogs_;
   for (;;) {
     if (!channel.Exchange()) return std::nullopt;
     if (auto answer = channel.Take(seq)) return answer;
     if (channel.broken()) return std::nullopt;
     const gint64 now = g_get_monotonic_time();
-    if (now < spin_until) continue;
     if (dialogs != dialogs_) {
       dialogs = dialogs_;
       deadline = now + kCallLimitUs;

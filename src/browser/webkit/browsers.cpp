@@ -93,6 +93,10 @@ class WebKitBrowsers final : public gtk::BrowserFactory {
   GObjectPtr<WebKitWebContext> context_;
   GObjectPtr<WebKitSettings> settings_;
   CookieJar cookies_;
+  // A view that is never shown, made with the factory so that the web
+  // process starts before the first browser needs it; every browser is its
+  // related view and so shares that one process.
+  GObjectPtr<WebKitWebView> anchor_;
   std::map<std::intptr_t, WindowHandle> results_;  // answers to the document message, by their value
   std::intptr_t last_result_ = 0;
 };
@@ -109,6 +113,9 @@ WebKitBrowsers::WebKitBrowsers(gtk::GtkHost& host)
   webkit_settings_set_zoom_text_only(settings_.get(), FALSE);
   webkit_settings_set_hardware_acceleration_policy(settings_.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   AddDownloadHabit(context_.get());
+  anchor_ = GObjectPtr<WebKitWebView>(WEBKIT_WEB_VIEW(g_object_ref_sink(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "settings", settings_.get(), nullptr))));
+  webkit_web_view_load_uri(anchor_.get(), "about:blank");
 }
 
 WebKitBrowsers::~WebKitBrowsers() {
@@ -119,8 +126,9 @@ GtkWidget* WebKitBrowsers::CreateBrowser(gtk::GtkHost& host, WindowHandle contro
   auto view = std::make_unique<BrowserView>();
   view->bridge = &session_->bridge;
   view->control = control;
+  // The related view brings the web context with it.
   view->view = WEBKIT_WEB_VIEW(
-      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "settings", settings_.get(), nullptr));
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", anchor_.get(), "settings", settings_.get(), nullptr));
   webkit_web_view_set_zoom_level(view->view, 1.0);
   view->shell = host.AddTreeWindow(control, "Shell DocObject View");
   view->document_window = host.AddTreeWindow(view->shell, "Internet Explorer_Server");

@@ -1,7 +1,5 @@
 #include "browser/webkit/main_loop_wait.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <vector>
 
@@ -34,11 +32,6 @@ short PollWithMainContext(int fd, short events, int timeout_ms) {
   g_main_context_dispatch(context);
   g_main_context_release(context);
   return ours;
-}
-
-bool CoreToSpare() {
-  static const bool spare = sysconf(_SC_NPROCESSORS_ONLN) > 1;
-  return spare;
 }
 
 }  // namespace jlz::webkit

@@ -13,8 +13,4 @@ namespace jlz::webkit {
 // (0 when `fd` is -1 or not ready).
 short PollWithMainContext(int fd, short events, int timeout_ms);
 
-// Whether waiting by spinning pays: only with more than one core online,
-// since on one core the spinner takes the time the engine needs to answer.
-bool CoreToSpare();
-
 }  // namespace jlz::webkit

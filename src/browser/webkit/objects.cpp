@@ -35,9 +35,11 @@ class BridgeObject : public browser::Dispatch {
   std::optional<Variant> DoGet(std::string_view member) override;
   bool DoPut(std::string_view member, const Variant& value) override;
   std::optional<Variant> DoCall(std::string_view member, std::span<const Variant> args) override;
+  browser::WalkLists DoWalk(const browser::WalkProgram& program, std::span<const Variant> inputs) override;
   std::optional<Variant> Ask(wire::Op op, std::string_view member, std::span<const Variant> args);
 
-  wire::Value ToWire(const Variant& value, const Route& route);
+  // Nothing for an object that cannot travel to the route's page.
+  std::optional<wire::Value> ToWire(const Variant& value, const Route& route);
   Variant FromWire(wire::Value value, const Route& route);
 
   std::weak_ptr<Session> session_;
@@ -95,24 +97,14 @@ std::optional<Variant> BridgeObject::Ask(wire::Op op, std::string_view member, s
   request.target = route->target;
   request.name = EngineText(member);
   request.args.reserve(args.size());
-  for (const Variant& arg : args) request.args.push_back(ToWire(arg, *route));
+  for (const Variant& arg : args) request.args.push_back(ToWire(arg, *route).value_or(std::monostate()));
   auto answer = session->bridge.Call(*route->channel, request);
   if (!answer || answer->status != wire::Status::Ok) return std::nullopt;
   return FromWire(std::move(answer->value), *route);
 }
 
-wire::Value BridgeObject::ToWire(const Variant& value, const Route& route) {
-  switch (value.Type()) {
-    case VariantType::Empty:
-    case VariantType::Null:
-    case VariantType::Error: return std::monostate();
-    case VariantType::Int32: return *value.As<std::int32_t>();
-    case VariantType::Double: return *value.As<double>();
-    case VariantType::Bool: return *value.As<bool>();
-    case VariantType::Text: return EngineText(*value.As<std::string>());
-    case VariantType::DateTime: return *value.ToText();  // as the original's date-to-text coercion
-    case VariantType::Object: break;
-  }
+std::optional<wire::Value> BridgeObject::ToWire(const Variant& value, const Route& route) {
+  if (auto plain = EngineValue(value)) return std::move(*plain);
   // An object travels as its handle, and only to the page it belongs to.
   const DispatchRef object = value.ToObject();
   if (auto* element = dynamic_cast<ElementObject*>(object.Get())) {
@@ -121,25 +113,49 @@ wire::Value BridgeObject::ToWire(const Variant& value, const Route& route) {
     const auto session = session_.lock();
     const auto its = session ? static_cast<BridgeObject*>(document)->Resolve(*session) : std::nullopt;
     if (its && its->channel == route.channel) return wire::ObjectId{wire::kCurrentDocument};
+  } else if (object.IsEmpty()) {
+    return std::monostate();
   }
-  return std::monostate();
+  return std::nullopt;
+}
+
+browser::WalkLists BridgeObject::DoWalk(const browser::WalkProgram& program, std::span<const Variant> inputs) {
+  const std::shared_ptr<Session> session = session_.lock();
+  const auto route = session != nullptr ? Resolve(*session) : std::nullopt;
+  wire::Request request;
+  request.op = wire::Op::Walk;
+  request.args.reserve(inputs.size());
+  for (const Variant& input : inputs) {
+    auto value = route ? ToWire(input, *route) : std::nullopt;
+    // Out of reach, or an input of another page: call by call, as each object answers.
+    if (!value) return WalkHere(program, inputs);
+    request.args.push_back(std::move(*value));
+  }
+  request.target = route->target;
+  request.name = browser::EncodeWalk(program);
+  auto answer = session->bridge.Call(*route->channel, request);
+  if (answer && answer->status == wire::Status::Ok && answer->lists.size() == program.lists) {
+    browser::WalkLists lists(answer->lists.size());
+    for (std::size_t k = 0; k < lists.size(); ++k) {
+      lists[k].reserve(answer->lists[k].size());
+      for (wire::Value& value : answer->lists[k]) lists[k].push_back(FromWire(std::move(value), *route));
+    }
+    return lists;
+  }
+  // The page did not answer (out of time, gone, or a call already waiting):
+  // every call of the walk fails, as each would have on its own.
+  std::vector<Variant> unreached(inputs.size());
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    if (inputs[i].Type() != VariantType::Object) unreached[i] = inputs[i];
+  }
+  return browser::RunWalk(program, Variant(), unreached, browser::DispatchAccess());
 }
 
 Variant BridgeObject::FromWire(wire::Value value, const Route& route) {
-  if (auto* text = std::get_if<std::string>(&value)) return Variant(ProgramText(*text));
-  if (auto* number = std::get_if<double>(&value)) {
-    // Whole numbers in range read as 32-bit integers, as the original's properties did.
-    if (*number >= INT32_MIN && *number <= INT32_MAX && *number == std::trunc(*number)) {
-      return Variant(static_cast<std::int32_t>(*number));
-    }
-    return Variant(*number);
-  }
-  if (auto* flag = std::get_if<bool>(&value)) return Variant(*flag);
-  if (auto* i = std::get_if<std::int32_t>(&value)) return Variant(*i);
   if (auto* object = std::get_if<wire::ObjectId>(&value)) {
     return Variant(DispatchRef::Adopt(new ElementObject(session_, route.channel, object->id)));
   }
-  return Variant();
+  return ProgramValue(value);
 }
 
 }  // namespace

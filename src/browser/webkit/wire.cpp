@@ -112,6 +112,11 @@ void AppendAnswer(std::string& out, const Answer& answer) {
     w.Put(answer.seq);
     w.Put(static_cast<std::uint8_t>(answer.status));
     w.PutValue(answer.value);
+    w.Put(static_cast<std::uint32_t>(answer.lists.size()));
+    for (const std::vector<Value>& list : answer.lists) {
+      w.Put(static_cast<std::uint32_t>(list.size()));
+      for (const Value& value : list) w.PutValue(value);
+    }
   });
 }
 
@@ -131,7 +136,7 @@ std::optional<Request> ParseRequest(std::string_view payload) {
   Request request;
   std::uint8_t op = 0;
   std::uint32_t count = 0;
-  if (!r.Get(request.seq) || !r.Get(op) || op < 1 || op > 4 || !r.Get(count)) return std::nullopt;
+  if (!r.Get(request.seq) || !r.Get(op) || op < 1 || op > 5 || !r.Get(count)) return std::nullopt;
   request.op = static_cast<Op>(op);
   // Counts are checked against the bytes that can hold them before anything is reserved.
   if (count > payload.size() / sizeof(std::uint64_t)) return std::nullopt;
@@ -153,9 +158,21 @@ std::optional<Answer> ParseAnswer(std::string_view payload) {
   Reader r(payload);
   Answer answer;
   std::uint8_t status = 0;
-  if (!r.Get(answer.seq) || !r.Get(status) || status > 3 || !r.GetValue(answer.value) || !r.AtEnd()) {
+  std::uint32_t count = 0;
+  if (!r.Get(answer.seq) || !r.Get(status) || status > 3 || !r.GetValue(answer.value) || !r.Get(count)) {
     return std::nullopt;
   }
+  // Lists and values grow as they are read, so a count the bytes cannot
+  // hold fails at the end of the payload instead of reserving memory first.
+  for (std::uint32_t l = 0; l < count; ++l) {
+    std::vector<Value>& list = answer.lists.emplace_back();
+    std::uint32_t values = 0;
+    if (!r.Get(values)) return std::nullopt;
+    for (std::uint32_t v = 0; v < values; ++v) {
+      if (!r.GetValue(list.emplace_back())) return std::nullopt;
+    }
+  }
+  if (!r.AtEnd()) return std::nullopt;
   answer.status = static_cast<Status>(status);
   return answer;
 }

@@ -29,6 +29,7 @@ enum class Op : std::uint8_t {
   Put = 2,
   Call = 3,
   Release = 4,  // only hands back handles; it is never answered
+  Walk = 5,     // runs a walk (its program's bytes in `name`, its inputs in `args`) from the target
 };
 
 enum class Status : std::uint8_t {
@@ -51,6 +52,7 @@ struct Answer {
   std::uint32_t seq = 0;
   Status status = Status::Ok;
   Value value;
+  std::vector<std::vector<Value>> lists;  // a walk's output lists
 };
 
 // A frame bigger than this is a broken peer, not a page.

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "browser/webkit/extension/page_walk.h"
 #include "browser/webkit/extension/scripts.h"
 #include "browser/webkit/json_string.h"
 
@@ -62,16 +63,16 @@ void PageObjects::AdoptFrame(JSCContext* frame_world) {
 std::optional<wire::Answer> PageObjects::Serve(const wire::Request& request) {
   for (std::uint64_t id : request.releases) table_.erase(id);
   if (request.op == wire::Op::Release) return std::nullopt;
-  const JsValue target = Target(request.target);
   wire::Answer answer = Answer(wire::Status::Stale);
-  if (target && get_) {
-    JSCContext* context = jsc_value_get_context(get_.get());
-    // A NUL would cut the name short and reach another member.
-    if (request.name.empty() || request.name.find('\0') != std::string::npos) {
-      answer = Answer(wire::Status::Missing);
-    } else {
-      answer = Run(request.op, target, request, context);
-    }
+  if (request.op == wire::Op::Walk) {
+    answer = ServeWalk(*this, request);
+  } else if (const JsValue target = Target(request.target)) {
+    std::vector<JsValue> args;
+    args.reserve(request.args.size());
+    for (const wire::Value& arg : request.args) args.push_back(Import(arg));
+    const Outcome outcome = Apply(request.op, target.get(), request.name, args);
+    answer.status = outcome.status;
+    if (outcome.value) answer.value = Export(outcome.value.get());
   }
   answer.seq = request.seq;
   return answer;
@@ -91,26 +92,31 @@ JsValue PageObjects::CurrentDocument() {
   return document;
 }
 
-wire::Answer PageObjects::Run(wire::Op op, const JsValue& target, const wire::Request& request, JSCContext* context) {
-  std::vector<JsValue> values = {JsValue(jsc_value_new_string(context, request.name.c_str()))};
-  for (const wire::Value& arg : request.args) values.push_back(Import(context, arg));
+PageObjects::Outcome PageObjects::Apply(wire::Op op, JSCValue* object, const std::string& name,
+                                        std::span<const JsValue> args) {
+  if (!get_) return {wire::Status::Stale, {}};
+  // A NUL would cut the name short and reach another member.
+  if (name.empty() || name.find('\0') != std::string::npos) return {wire::Status::Missing, {}};
+  JSCContext* context = jsc_value_get_context(get_.get());
+  std::vector<JsValue> values = {JsValue(jsc_value_new_string(context, name.c_str()))};
+  values.insert(values.end(), args.begin(), args.end());
   // A write takes exactly one value; a read none.
   if (op == wire::Op::Put && values.size() < 2) values.push_back(JsValue(jsc_value_new_undefined(context)));
   if (op != wire::Op::Call) values.resize(op == wire::Op::Put ? 2 : 1);
-  std::vector<JSCValue*> params = {target.get()};
+  std::vector<JSCValue*> params = {object};
   for (const JsValue& value : values) params.push_back(value.get());
   const JsValue& helper = op == wire::Op::Get ? get_ : op == wire::Op::Put ? put_ : call_;
-  const JsValue result(jsc_value_function_callv(helper.get(), static_cast<guint>(params.size()), params.data()));
+  JsValue result(jsc_value_function_callv(helper.get(), static_cast<guint>(params.size()), params.data()));
   if (JSCException* exception = jsc_context_get_exception(context)) {
     // The lookup throws its own word for a member that is not there.
     const char* message = jsc_exception_get_message(exception);
     const bool missing = message != nullptr && std::string_view(message) == kMissingMember;
     jsc_context_clear_exception(context);
-    return Answer(missing ? wire::Status::Missing : wire::Status::Failed);
+    return {missing ? wire::Status::Missing : wire::Status::Failed, {}};
   }
   // A write answers only whether the member took the value.
-  if (op == wire::Op::Put) return Answer(jsc_value_to_boolean(result.get()) ? wire::Status::Ok : wire::Status::Failed);
-  return Answer(wire::Status::Ok, Export(result.get()));
+  if (op == wire::Op::Put) return {jsc_value_to_boolean(result.get()) ? wire::Status::Ok : wire::Status::Failed, {}};
+  return {wire::Status::Ok, std::move(result)};
 }
 
 wire::Value PageObjects::Export(JSCValue* value) {
@@ -132,7 +138,8 @@ wire::Value PageObjects::Export(JSCValue* value) {
   return std::monostate();
 }
 
-JsValue PageObjects::Import(JSCContext* context, const wire::Value& value) {
+JsValue PageObjects::Import(const wire::Value& value) {
+  JSCContext* context = main_world_.get();
   if (const auto* i = std::get_if<std::int32_t>(&value)) return JsValue(jsc_value_new_number(context, *i));
   if (const auto* d = std::get_if<double>(&value)) return JsValue(jsc_value_new_number(context, *d));
   if (const auto* b = std::get_if<bool>(&value)) return JsValue(jsc_value_new_boolean(context, *b));

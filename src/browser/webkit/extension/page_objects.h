@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -35,13 +36,22 @@ class PageObjects {
 
   size_t HandleCount() const { return table_.size(); }
 
- private:
+  // What a get, put or call came to; the value is the engine's own (empty for a put).
+  struct Outcome {
+    wire::Status status = wire::Status::Ok;
+    JsValue value;
+  };
+  // One get, put (of args[0]) or call on `object`, through the member lookup
+  // that every request takes; a walk reaches the page through it too.
+  Outcome Apply(wire::Op op, JSCValue* object, const std::string& name, std::span<const JsValue> args);
+  // The object a handle stands for; empty for a stale one.
   JsValue Target(std::uint64_t id);
-  JsValue CurrentDocument();
-  // Runs the request's get, put or call on `target` through bridge.js.
-  wire::Answer Run(wire::Op op, const JsValue& target, const wire::Request& request, JSCContext* context);
+  // A value as it travels: an object becomes a new handle in the table.
   wire::Value Export(JSCValue* value);
-  JsValue Import(JSCContext* context, const wire::Value& value);
+  JsValue Import(const wire::Value& value);
+
+ private:
+  JsValue CurrentDocument();
 
   GObjectPtr<JSCContext> main_world_;  // the main frame's world, whose document is handle 0
   std::unordered_map<std::uint64_t, JsValue> table_;

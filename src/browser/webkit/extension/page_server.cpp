@@ -1,28 +1,12 @@
 #include "browser/webkit/extension/page_server.h"
 
 #include <glib-unix.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 namespace jlz::webkit {
-namespace {
-
-constexpr gint64 kSpinMicroseconds = 150;
-
-bool CoreToSpare() {
-  static const bool spare = sysconf(_SC_NPROCESSORS_ONLN) > 1;
-  return spare;
-}
-
-bool Readable(int fd) {
-  pollfd p{fd, POLLIN, 0};
-  return poll(&p, 1, 0) > 0;
-}
-
-}  // namespace
 
 void PageServer::Connect(int fd) {
   Disconnect();
@@ -44,20 +28,12 @@ void PageServer::Disconnect() {
 
 gboolean PageServer::OnReadable(gint, GIOCondition, gpointer self) {
   auto* server = static_cast<PageServer*>(self);
-  if (server->Pump() && server->SpinForMore()) return G_SOURCE_CONTINUE;
+  // Woken by the socket itself: no spinning for the next request, which on
+  // a busy machine would take the core the program needs to send it.
+  if (server->Pump()) return G_SOURCE_CONTINUE;
   server->watch_ = 0;  // the source ends with this return
   server->Disconnect();
   return G_SOURCE_REMOVE;
-}
-
-bool PageServer::SpinForMore() {
-  if (!CoreToSpare()) return true;
-  for (gint64 until = g_get_monotonic_time() + kSpinMicroseconds; g_get_monotonic_time() < until;) {
-    if (!Readable(fd_)) continue;
-    if (!Pump()) return false;
-    until = g_get_monotonic_time() + kSpinMicroseconds;
-  }
-  return true;
 }
 
 bool PageServer::Pump() {

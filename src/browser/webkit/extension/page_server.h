@@ -28,9 +28,6 @@ class PageServer {
   // answers; false when the program has gone or broke the format.
   bool Pump();
   bool Flush();
-  // While requests follow each other closely (a catalogue), waiting for the
-  // next one by spinning saves a wake-up each; only with a core to spare.
-  bool SpinForMore();
   void Disconnect();
 
   int fd_ = -1;

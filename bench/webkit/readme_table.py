@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""The README's table from webkit_bench's JSON output: medians of each
+workload, idle and loaded, the page object's walk beside the call-by-call
+routes of the same run.
+
+    xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/webkit_bench \
+        --benchmark_report_aggregates_only=true \
+        --benchmark_out=bench.json --benchmark_out_format=json
+    python3 bench/webkit/readme_table.py bench.json
+"""
+import json
+import re
+import sys
+
+UNITS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+
+
+def medians(path):
+    found = {}
+    with open(path, encoding="utf-8") as f:
+        for run in json.load(f)["benchmarks"]:
+            if run.get("aggregate_name") != "median":
+                continue
+            name = re.sub(r"/(repeats|iterations):\d+", "", run["run_name"])
+            found[name] = run["real_time"] * UNITS[run["time_unit"]]
+    return found
+
+
+def shown(ms):
+    if ms is None:
+        return "–"
+    if ms < 1:
+        return f"{ms * 1000:.0f} µs"
+    if ms < 100:
+        return f"{ms:.1f} ms"
+    return f"{ms:,.0f} ms"
+
+
+def ratio(base, ms):
+    return f" ({base / ms:.0f}x)" if base and ms else ""
+
+
+def main():
+    m = medians(sys.argv[1])
+    rows = [
+        ("late-bound read", "LateBoundRead/{route}/loaded:{load}", {"walk": "bridge"}),
+        ("catalogue of 100", "Catalogue/{route}/n:100/loaded:{load}", {}),
+        ("catalogue of 1,000", "Catalogue/{route}/n:1000/loaded:{load}", {}),
+        ("catalogue of 5,000", "Catalogue/{route}/n:5000/loaded:{load}", {}),
+        ("find by name among 1,000", "FindByName/{route}/n:1000/loaded:{load}", {}),
+        ("login (fill, submit, title)", "Login/{route}/loaded:{load}", {}),
+    ]
+    print("| workload | idle: walk | idle: call by call | idle: evaluate per call "
+          "| loaded: walk | loaded: call by call | loaded: evaluate per call |")
+    print("|---|---|---|---|---|---|---|")
+    for label, pattern, names in rows:
+        cells = []
+        for load in (0, 1):
+            def get(route):
+                return m.get(pattern.format(route=names.get(route, route), load=load))
+            walk, by_call, evaluate = get("walk"), get("call_by_call"), get("evaluate_baseline")
+            cells += [shown(walk) + ratio(evaluate, walk), shown(by_call), shown(evaluate)]
+        print(f"| {label} | " + " | ".join(cells) + " |")
+
+
+if __name__ == "__main__":
+    main()
