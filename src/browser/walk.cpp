@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "browser/byte_codec.h"
 #include "browser/dispatch.h"
 
 namespace jlz::browser {
@@ -37,49 +38,8 @@ bool Jumps(WalkOp op) {
   return op == WalkOp::JumpUnlessLess || op == WalkOp::JumpIfTextEquals || op == WalkOp::Jump;
 }
 
-// Little-endian, fixed widths, every read checked against the bytes left.
-class Writer {
- public:
-  explicit Writer(std::string& out) : out_(out) {}
-  template <typename T>
-  void Put(T value) {
-    char bytes[sizeof(T)];
-    std::memcpy(bytes, &value, sizeof(T));
-    out_.append(bytes, sizeof(T));
-  }
-  void PutText(std::string_view text) {
-    Put(static_cast<std::uint32_t>(text.size()));
-    out_.append(text);
-  }
-
- private:
-  std::string& out_;
-};
-
-class Reader {
- public:
-  explicit Reader(std::string_view in) : in_(in) {}
-  template <typename T>
-  bool Get(T& value) {
-    if (in_.size() < sizeof(T)) return false;
-    std::memcpy(&value, in_.data(), sizeof(T));
-    in_.remove_prefix(sizeof(T));
-    return true;
-  }
-  bool GetText(std::string& text) {
-    std::uint32_t size = 0;
-    if (!Get(size) || in_.size() < size) return false;
-    text.assign(in_.data(), size);
-    in_.remove_prefix(size);
-    return true;
-  }
-  // A count that cannot exceed the bytes left, so nothing huge is reserved.
-  bool GetCount(std::uint32_t& count) { return Get(count) && count <= in_.size(); }
-  bool AtEnd() const { return in_.empty(); }
-
- private:
-  std::string_view in_;
-};
+using Writer = ByteWriter;
+using Reader = ByteReader;
 
 void PutConstant(Writer& w, const Variant& value) {
   w.Put(static_cast<std::uint8_t>(value.Type()));
