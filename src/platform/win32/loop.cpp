@@ -20,17 +20,8 @@ void Win32Host::DispatchOne(MSG& message) {
 }
 
 int Win32Host::RunMessageLoop() {
-  MSG message;
-  while (!quit_posted_) {
-    const BOOL got = GetMessageA(&message, nullptr, 0, 0);
-    if (got == 0) {
-      quit_posted_ = true;
-      quit_code_ = static_cast<int>(message.wParam);
-      break;
-    }
-    if (got == -1) break;
-    DispatchOne(message);
-  }
+  // The outer loop is a nested loop that only a quit ends.
+  RunNestedLoop([] { return false; });
   return quit_code_;
 }
 
