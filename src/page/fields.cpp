@@ -48,8 +48,7 @@ std::int32_t WebPage::GetSelectSelectedIndex(std::int32_t position) {
 std::string WebPage::GetSelectOptionText(std::int32_t position, std::int32_t option) {
   const DispatchRef* select = Entry(Selects, position);
   if (select == nullptr) return {};
-  return GetTextProperty(path::Follow(*select, {path::Get("options"), path::Call("item", {path::ItemIndex(option)})}),
-                         "text");
+  return path::FollowText(*select, {path::Get("options"), path::Call("item", {path::ItemIndex(option)})}, "text");
 }
 std::string WebPage::GetSelectName(std::int32_t position) { return EntryText(Selects, position, "name"); }
 std::string WebPage::GetSelectId(std::int32_t position) { return EntryText(Selects, position, "id"); }

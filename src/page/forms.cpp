@@ -38,16 +38,16 @@ DispatchRef WebPage::GetDocument() { return document_; }
 // "item" without an argument on the "all" collection: what the browser
 // yields for it is the browser's own answer, relayed as it is.
 std::string WebPage::GetPageOuterHtml() {
-  return GetTextProperty(path::Follow(document_, {path::Get("all"), path::Call("item")}), "outerHTML");
+  return path::FollowText(document_, {path::Get("all"), path::Call("item")}, "outerHTML");
 }
 std::string WebPage::GetBodyOuterHtml() {
-  return GetTextProperty(path::Follow(document_, {path::Get("body")}), "outerHTML");
+  return path::FollowText(document_, {path::Get("body")}, "outerHTML");
 }
 std::string WebPage::GetPageOuterText() {
-  return GetTextProperty(path::Follow(document_, {path::Get("all"), path::Call("item")}), "outerText");
+  return path::FollowText(document_, {path::Get("all"), path::Call("item")}, "outerText");
 }
 std::string WebPage::GetBodyOuterText() {
-  return GetTextProperty(path::Follow(document_, {path::Get("body")}), "outerText");
+  return path::FollowText(document_, {path::Get("body")}, "outerText");
 }
 std::string WebPage::GetTitle() { return GetTextProperty(document_, "title"); }
 std::string WebPage::GetCookie() { return GetTextProperty(document_, "cookie"); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "browser/access.h"
+#include "browser/walk.h"
 #include "page/path.h"
 #include "page/web_page.h"
 
@@ -70,14 +71,24 @@ DispatchRef WebPage::GetElementsByTagName(const std::string& tag) {
   return CallObjectMethod(document_, "getElementsByTagName", {Variant(tag)});
 }
 void WebPage::CollectElementsByTagName(const std::string& tag, ElementList& elements) {
-  DispatchRef collection = CallObjectMethod(document_, "getElementsByTagName", {Variant(tag)});
+  // One walk: the collection, its "length" read once, then each "item".
+  WalkBuilder w;
+  using Reg = WalkBuilder::Reg;
+  const Reg collection = w.NewRegister();
+  const Reg count = w.NewRegister();
+  const Reg element = w.NewRegister();
+  w.Call(collection, w.Root(), "getElementsByTagName", {w.Constant(Variant(tag))});
+  w.Get(count, collection, "length");
+  w.Whole(count, count);
+  w.Loop(count, [&](Reg i) {
+    w.Call(element, collection, "item", {i});
+    w.EmitObject(0, element);
+  });
+  const WalkLists found = Walk(document_, w.Finish(1));
   for (DispatchRef& entry : elements) entry.Release();
   elements.clear();
-  const std::int32_t count = path::Length(collection);
-  for (std::int32_t i = 1; i <= count; ++i) {
-    elements.push_back(CallObjectMethod(collection, "item", {path::ItemIndex(i)}));
-  }
-  collection.Release();
+  elements.reserve(found[0].size());
+  for (const Variant& entry : found[0]) elements.push_back(entry.ToObject());
 }
 DispatchRef WebPage::GetElementFromPoint(std::int32_t x, std::int32_t y) {
   return CallObjectMethod(document_, "elementFromPoint", {Variant(x), Variant(y)});

@@ -15,17 +15,53 @@ using namespace browser;
 
 namespace path {
 
-DispatchRef Follow(const DispatchRef& start, std::initializer_list<Step> steps) {
-  DispatchRef current;
-  const DispatchRef* from = &start;
+namespace {
+
+// The walk for `steps` from the root; the register that holds their end.
+WalkBuilder::Reg PathWalk(WalkBuilder& w, const Steps& steps) {
+  WalkBuilder::Reg at = w.Root();
   for (const Step& step : steps) {
-    DispatchRef next = step.kind == Step::Kind::Get ? GetObjectProperty(*from, step.member)
-                                                    : CallObjectMethod(*from, step.member, step.args);
-    current = std::move(next);  // the previous object goes only once the next is in hand
-    from = &current;
+    std::vector<WalkBuilder::Reg> args;
+    args.reserve(step.args.size());
+    for (const Variant& arg : step.args) args.push_back(w.Constant(arg));
+    const WalkBuilder::Reg next = w.NewRegister();
+    if (step.kind == Step::Kind::Get) {
+      w.Get(next, at, step.member);
+    } else {
+      w.Call(next, at, step.member, std::move(args));
+    }
+    at = next;
   }
-  if (from == &start) return start;
-  return current;
+  return at;
+}
+
+Variant FirstAnswer(WalkLists answer) {
+  return answer[0].empty() ? Variant() : std::move(answer[0].front());
+}
+
+}  // namespace
+
+DispatchRef Follow(const DispatchRef& start, const Steps& steps) {
+  if (steps.empty()) return start;
+  WalkBuilder w;
+  w.EmitObject(0, PathWalk(w, steps));
+  return FirstAnswer(Walk(start, w.Finish(1))).ToObject();
+}
+
+Variant FollowRead(const DispatchRef& start, const Steps& steps, std::string_view member) {
+  WalkBuilder w;
+  const WalkBuilder::Reg value = w.NewRegister();
+  w.Get(value, PathWalk(w, steps), member);
+  w.Emit(0, value);
+  return FirstAnswer(Walk(start, w.Finish(1)));
+}
+
+std::string FollowText(const DispatchRef& start, const Steps& steps, std::string_view member) {
+  return FollowRead(start, steps, member).ToText().value_or(std::string());
+}
+
+std::int32_t FollowLength(const DispatchRef& start, const Steps& steps) {
+  return Truncate(VariantToNumber(FollowRead(start, steps, "length")));
 }
 
 std::int32_t Truncate(double value) {
@@ -77,7 +113,7 @@ std::int32_t WebPage::EntryWhole(const ElementList& list, std::int32_t position,
 
 std::int32_t WebPage::EntryLength(const ElementList& list, std::int32_t position, std::string_view collection) {
   const DispatchRef* entry = Entry(list, position);
-  return entry != nullptr ? path::Length(GetObjectProperty(*entry, collection)) : 0;
+  return entry != nullptr ? path::FollowLength(*entry, {path::Get(collection)}) : 0;
 }
 
 bool WebPage::EntryChecked(const ElementList& list, std::int32_t position) {

@@ -56,37 +56,47 @@ std::string WebPage::GetTableRowShape(std::int32_t position) {
   return shape;
 }
 
-DispatchRef WebPage::TableCell(std::int32_t position, std::int32_t cell) {
-  const DispatchRef* table = Entry(Tables, position);
-  if (table == nullptr) return {};
-  return path::Follow(*table, {path::Get("cells"), path::Call("item", {path::ItemIndex(cell)})});
+namespace {
+
+// From a table to entry `cell` of its flat "cells" collection; on to the
+// cell's own anchors (the ones the link numbers count: going from the cell's
+// document to its "links" would count every link of the page instead); and
+// to anchor `link` among them.
+path::Steps CellPath(std::int32_t cell) {
+  return {path::Get("cells"), path::Call("item", {path::ItemIndex(cell)})};
+}
+path::Steps CellAnchorsPath(std::int32_t cell) {
+  path::Steps steps = CellPath(cell);
+  steps.push_back(path::Get("all"));
+  steps.push_back(path::Call("tags", {Variant("a")}));
+  return steps;
+}
+path::Steps CellLinkPath(std::int32_t cell, std::int32_t link) {
+  path::Steps steps = CellAnchorsPath(cell);
+  steps.push_back(path::Call("item", {path::ItemIndex(link)}));
+  return steps;
 }
 
-DispatchRef WebPage::TableCellLink(std::int32_t position, std::int32_t cell, std::int32_t link) {
-  return path::Follow(TableCell(position, cell), {path::Get("all"), path::Call("tags", {Variant("a")}),
-                                                  path::Call("item", {path::ItemIndex(link)})});
-}
+}  // namespace
 
+// Each a single walk from the table (none when its position is refused).
 DispatchRef WebPage::GetTableCellDocument(std::int32_t position, std::int32_t cell) {
-  return GetObjectProperty(TableCell(position, cell), "document");
+  return path::FollowRead(EntryRef(Tables, position), CellPath(cell), "document").ToObject();
 }
 std::string WebPage::GetTableCellOuterText(std::int32_t position, std::int32_t cell) {
-  return GetTextProperty(TableCell(position, cell), "outerText");
+  return path::FollowText(EntryRef(Tables, position), CellPath(cell), "outerText");
 }
 std::string WebPage::GetTableCellOuterHtml(std::int32_t position, std::int32_t cell) {
-  return GetTextProperty(TableCell(position, cell), "outerHTML");
+  return path::FollowText(EntryRef(Tables, position), CellPath(cell), "outerHTML");
 }
-// The cell's own anchors, the same ones that the link numbers of the two
-// operations below count. (Going from the cell's first element to its
-// document's "links" would count every link of the page instead.)
 std::int32_t WebPage::GetTableCellLinkCount(std::int32_t position, std::int32_t cell) {
-  return path::Length(path::Follow(TableCell(position, cell), {path::Get("all"), path::Call("tags", {Variant("a")})}));
+  return path::FollowLength(EntryRef(Tables, position), CellAnchorsPath(cell));
 }
 std::string WebPage::GetTableCellLinkHref(std::int32_t position, std::int32_t cell, std::int32_t link) {
-  return GetTextProperty(TableCellLink(position, cell, link), "href");
+  return path::FollowText(EntryRef(Tables, position), CellLinkPath(cell, link), "href");
 }
 std::string WebPage::GetTableCellLinkText(std::int32_t position, std::int32_t cell, std::int32_t link) {
-  return GetTextProperty(TableCellLink(position, cell, link), "outerText");
+  return path::FollowText(EntryRef(Tables, position), CellLinkPath(cell, link), "outerText");
 }
 
 }  // namespace jlz::page

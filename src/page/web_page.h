@@ -355,9 +355,6 @@ class WebPage {
   void CallEntry(const ElementList& list, std::int32_t position, std::string_view method);
   void PutEntry(const ElementList& list, std::int32_t position, std::string_view member, const Variant& value);
   std::int32_t FindByNameOrId(const ElementList& list, const std::string& text);
-  // Entry `cell` (from 1) of a table's flat "cells" collection; empty when refused.
-  DispatchRef TableCell(std::int32_t position, std::int32_t cell);
-  DispatchRef TableCellLink(std::int32_t position, std::int32_t cell, std::int32_t link);
 
   Refusal last_refusal_ = Refusal::None;
 };

@@ -1,9 +1,11 @@
 // The page object's walks (the catalogue, the finds by name or id, the
-// tables' row shapes) carried to the page in one round trip give the same
+// tables' row shapes, the paths to a cell, a link or an option, the
+// collection by tag name) carried to the page in one round trip give the same
 // answers as the same walks made call by call, on every fixture page; the
 // page sees the same reads in the same order; and the elements handed back
 // are the page's very objects.
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -52,8 +54,34 @@ std::string Answers(WebPage& page, const std::vector<std::string>& needles) {
     for (const std::string& needle : needles) out << " " << (page.*entry.find)(needle);
     out << "\n";
   }
+  // The paths: each one walk from its start, positions and numbers just
+  // outside included (at most a few dozen of each, however large the page).
+  const auto upto = [](std::int32_t count) { return std::min(count, 40) + 1; };
   for (std::int32_t table = 0; table <= page.TableCount() + 1; ++table) {
     out << "shape " << table << ": " << page.GetTableRowShape(table) << "\n";
+    for (std::int32_t cell = 0; cell <= upto(page.GetTableCellCount(table)); ++cell) {
+      out << "  cell " << cell << ": " << page.GetTableCellOuterText(table, cell) << " | "
+          << page.GetTableCellOuterHtml(table, cell) << " | document "
+          << !page.GetTableCellDocument(table, cell).IsEmpty() << " | links";
+      for (std::int32_t link = 0; link <= upto(page.GetTableCellLinkCount(table, cell)); ++link) {
+        out << " " << page.GetTableCellLinkHref(table, cell, link) << " "
+            << page.GetTableCellLinkText(table, cell, link);
+      }
+      out << "\n";
+    }
+  }
+  for (std::int32_t select = 0; select <= page.SelectCount() + 1; ++select) {
+    out << "select " << select << ":";
+    for (std::int32_t option = 0; option <= upto(page.GetSelectOptionCount(select)); ++option) {
+      out << " [" << page.GetSelectOptionText(select, option) << "]";
+    }
+    out << "\n";
+  }
+  out << "body: " << page.GetBodyOuterText() << "\npage: " << page.GetPageOuterHtml().size() << "\n";
+  for (const char* tag : {"input", "a", "td", "nothing"}) {
+    ElementList elements;
+    page.CollectElementsByTagName(tag, elements);
+    out << tag << ": " << IdsOf(elements) << "\n";
   }
   out << "log: " << browser::GetTextProperty(page.GetDocument(), "walkLog") << "\n";
   return out.str();
