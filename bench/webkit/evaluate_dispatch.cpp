@@ -138,7 +138,72 @@ std::optional<Variant> EvaluateObject::Convert(JSCValue* answer) {
   return result;
 }
 
+// The catalogue: inputs by type (the first match decides), then the frames,
+// then the tag passes, each collection's length read once; the lists in the
+// page object's order (buttons, radios, check boxes, text inputs, hidden
+// inputs, images, frames, forms, tables, selects, text areas, links, divs).
+constexpr char kCatalogue[] = R"JS(
+const table = window.__jlzBaseline || (window.__jlzBaseline = { next: 0, objects: new Map() });
+const lists = Array.from({ length: 13 }, () => []);
+const keep = (list, object) => {
+  table.objects.set(++table.next, object);
+  lists[list].push(table.next);
+};
+const kinds = [['button', 0], ['submit', 0], ['reset', 0], ['radio', 1], ['checkbox', 2], ['text', 3],
+               ['password', 3], ['file', 3], ['hidden', 4], ['image', 5]];
+const body = document.body;
+const inputs = body.getElementsByTagName('input');
+for (let i = 0, n = inputs.length; i < n; i++) {
+  const element = inputs.item(i);
+  for (const [type, list] of kinds) {
+    if (element.type === type) { keep(list, element); break; }
+  }
+}
+for (let i = 0, n = window.frames.length; i < n; i++) keep(6, window.frames[i]);
+const passes = [['form', 7], ['image', 5], ['img', 5], ['button', 0], ['table', 8], ['select', 9],
+                ['textarea', 10], ['a', 11], ['div', 12]];
+for (const [tag, list] of passes) {
+  const found = body.getElementsByTagName(tag);
+  for (let i = 0, n = found.length; i < n; i++) keep(list, found.item(i));
+}
+return lists;
+)JS";
+
 }  // namespace
+
+std::vector<std::vector<double>> EvaluateCatalogue(WebKitWebView* view) {
+  struct Wait {
+    bool done = false;
+    JSCValue* answer = nullptr;
+  } wait;
+  webkit_web_view_call_async_javascript_function(
+      view, kCatalogue, -1, nullptr, nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        auto* w = static_cast<Wait*>(data);
+        w->answer = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+        w->done = true;
+      },
+      &wait);
+  while (!wait.done) g_main_context_iteration(nullptr, TRUE);
+  std::vector<std::vector<double>> lists;
+  if (wait.answer == nullptr || !jsc_value_is_array(wait.answer)) return lists;
+  for (guint k = 0; k < 13; ++k) {
+    JSCValue* list = jsc_value_object_get_property_at_index(wait.answer, k);
+    JSCValue* length = jsc_value_object_get_property(list, "length");
+    const auto count = static_cast<guint>(jsc_value_to_int32(length));
+    std::vector<double>& numbers = lists.emplace_back();
+    numbers.reserve(count);
+    for (guint i = 0; i < count; ++i) {
+      JSCValue* number = jsc_value_object_get_property_at_index(list, i);
+      numbers.push_back(jsc_value_to_double(number));
+      g_object_unref(number);
+    }
+    g_object_unref(length);
+    g_object_unref(list);
+  }
+  g_object_unref(wait.answer);
+  return lists;
+}
 
 browser::DispatchRef EvaluateDocument(WebKitWebView* view) {
   return browser::DispatchRef::Adopt(new EvaluateObject(view, 0));

@@ -7,11 +7,20 @@
 
 #include <webkit2/webkit2.h>
 
+#include <vector>
+
 #include "browser/dispatch_ref.h"
 
 namespace jlz::bench {
 
 // The document of `view` through the baseline.
 browser::DispatchRef EvaluateDocument(WebKitWebView* view);
+
+// The catalogue's whole walk as one plain evaluate, written by hand in the
+// page's script: the same elements in the same order, "type" read afresh for
+// each comparison, every element found kept in the page's table as a call
+// would keep it; the thirteen lists of their numbers. The reference a walk
+// in one round trip is held to.
+std::vector<std::vector<double>> EvaluateCatalogue(WebKitWebView* view);
 
 }  // namespace jlz::bench

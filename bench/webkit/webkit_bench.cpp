@@ -5,7 +5,8 @@
 // elements, and the login (fill three inputs, submit, read the title)
 // against the back-office simulator. The page object's walks go by the
 // host's route (one round trip each), call by call over the bridge, and
-// call by call over the baseline. Each workload runs idle and beside a load
+// call by call over the baseline; the catalogue also as one batched evaluate
+// written by hand. Each workload runs idle and beside a load
 // of the benchmark's own (loaded:1, two busy threads at normal priority).
 // Needs a display: run it under xvfb-run.
 
@@ -207,6 +208,19 @@ void Catalogue(benchmark::State& state, Route route) {
   if (page.TextInputCount() == 0) state.SkipWithError("nothing catalogued");
 }
 
+// The same catalogue as one batched evaluate written by hand: the walk's reference.
+void BatchedCatalogue(benchmark::State& state) {
+  environment->Load(environment->Url("/generated/" + std::to_string(state.range(0))));
+  const BusyLoad load(state.range(1) != 0);
+  std::size_t text_inputs = 0;
+  for (auto _ : state) {
+    const auto lists = EvaluateCatalogue(environment->view());
+    text_inputs = lists.size() > 3 ? lists[3].size() : 0;
+  }
+  state.counters["text_inputs"] = static_cast<double>(text_inputs);
+  if (text_inputs == 0) state.SkipWithError("nothing catalogued");
+}
+
 // A find by name or id that reads both of every one of range(0) divs.
 void FindByName(benchmark::State& state, Route route) {
   const RouteFor chosen(route);
@@ -274,6 +288,12 @@ BENCHMARK_CAPTURE(Catalogue, evaluate_baseline, Route::Evaluate)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
     ->Iterations(1);
+BENCHMARK(BatchedCatalogue)
+    ->Name("Catalogue/batched_evaluate")
+    ->ArgNames({"n", "loaded"})
+    ->ArgsProduct({{100, 1000, 5000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5);
 BENCHMARK_CAPTURE(FindByName, walk, Route::Walk)
     ->ArgNames({"n", "loaded"})
     ->ArgsProduct({{1000}, {0, 1}})

@@ -29,6 +29,7 @@
   const lower = String.prototype.toLowerCase;
   const charCodeAt = String.prototype.charCodeAt;
   const substring = String.prototype.substring;
+  const toWellFormed = String.prototype.toWellFormed;
   const toStringTag = Symbol.toStringTag;
   const supplied = compat[0];
   const kindOf = compat[1];
@@ -170,5 +171,21 @@
     if (typeof method !== 'function') throw 'not a method';
     return apply(method, object, args);
   }
-  return [get, put, call, compat[4]];
+
+  // What a get or call hands out: a string in its well-formed form (a lone
+  // surrogate as U+FFFD, which is what it becomes in UTF-8 in any case), so
+  // the engine's own UTF-8 conversion carries it whole.
+  function wellFormed(value) {
+    return typeof value === 'string' ? apply(toWellFormed, value, []) : value;
+  }
+  return [
+    function (object, name) {
+      return wellFormed(get(object, name));
+    },
+    put,
+    function () {
+      return wellFormed(apply(call, null, arguments));  // a spread would take the page's iterator
+    },
+    compat[4],
+  ];
 })

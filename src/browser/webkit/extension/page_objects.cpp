@@ -5,7 +5,6 @@
 
 #include "browser/webkit/extension/page_walk.h"
 #include "browser/webkit/extension/scripts.h"
-#include "browser/webkit/json_string.h"
 
 namespace jlz::webkit {
 namespace {
@@ -36,6 +35,7 @@ wire::Answer Answer(wire::Status status, wire::Value value = {}) {
 void PageObjects::Reset(JSCContext* main_world) {
   table_.clear();
   get_ = put_ = call_ = adopt_frame_ = JsValue();
+  names_.clear();
   main_world_ = GObjectPtr<JSCContext>::Share(main_world);
   const JsValue compat(jsc_context_evaluate_with_source_uri(main_world, kCompatScript, -1, "jlz:compat.js", 1));
   if (Threw(main_world)) return;
@@ -98,7 +98,7 @@ PageObjects::Outcome PageObjects::Apply(wire::Op op, JSCValue* object, const std
   // A NUL would cut the name short and reach another member.
   if (name.empty() || name.find('\0') != std::string::npos) return {wire::Status::Missing, {}};
   JSCContext* context = jsc_value_get_context(get_.get());
-  std::vector<JsValue> values = {JsValue(jsc_value_new_string(context, name.c_str()))};
+  std::vector<JsValue> values = {Name(context, name)};
   values.insert(values.end(), args.begin(), args.end());
   // A write takes exactly one value; a read none.
   if (op == wire::Op::Put && values.size() < 2) values.push_back(JsValue(jsc_value_new_undefined(context)));
@@ -119,6 +119,13 @@ PageObjects::Outcome PageObjects::Apply(wire::Op op, JSCValue* object, const std
   return {wire::Status::Ok, std::move(result)};
 }
 
+JsValue PageObjects::Name(JSCContext* context, const std::string& name) {
+  if (const auto found = names_.find(name); found != names_.end()) return found->second;
+  JsValue value(jsc_value_new_string(context, name.c_str()));
+  if (names_.size() < kNamesKept) names_.emplace(name, value);
+  return value;
+}
+
 wire::Value PageObjects::Export(JSCValue* value) {
   if (jsc_value_is_object(value)) {
     const std::uint64_t id = ++next_handle;
@@ -126,12 +133,15 @@ wire::Value PageObjects::Export(JSCValue* value) {
     return wire::ObjectId{id};
   }
   if (jsc_value_is_string(value)) {
-    // The JSON form keeps NUL characters and lone surrogates, which the
-    // plain string conversion would cut the text at.
-    char* json = jsc_value_to_json(value, 0);
-    auto text = json != nullptr ? JsonStringToUtf8(json) : std::nullopt;
-    g_free(json);
-    return text ? std::move(*text) : std::string();
+    // The conversion with a length keeps NUL characters. The lookup hands out
+    // strings well formed: a lone surrogate, which would cut the text short
+    // here, is U+FFFD already.
+    GBytes* bytes = jsc_value_to_string_as_bytes(value);
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(bytes != nullptr ? g_bytes_get_data(bytes, &size) : nullptr);
+    std::string text(data != nullptr ? data : "", data != nullptr ? size : 0);
+    if (bytes != nullptr) g_bytes_unref(bytes);
+    return text;
   }
   if (jsc_value_is_number(value)) return jsc_value_to_double(value);
   if (jsc_value_is_boolean(value)) return static_cast<bool>(jsc_value_to_boolean(value));

@@ -52,10 +52,16 @@ class PageObjects {
 
  private:
   JsValue CurrentDocument();
+  // A member name as the engine's string. The names a page object asks for
+  // are few and asked for again and again (a catalogue reads "type" some
+  // thousands of times), so the first ones are kept for the page's life.
+  JsValue Name(JSCContext* context, const std::string& name);
+  static constexpr size_t kNamesKept = 256;
 
   GObjectPtr<JSCContext> main_world_;  // the main frame's world, whose document is handle 0
   std::unordered_map<std::uint64_t, JsValue> table_;
   JsValue get_, put_, call_, adopt_frame_;  // bridge.js
+  std::unordered_map<std::string, JsValue> names_;  // in the world of get_
 };
 
 }  // namespace jlz::webkit
