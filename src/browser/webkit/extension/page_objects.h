@@ -60,7 +60,7 @@ class PageObjects {
 
   GObjectPtr<JSCContext> main_world_;  // the main frame's world, whose document is handle 0
   std::unordered_map<std::uint64_t, JsValue> table_;
-  JsValue get_, put_, call_, adopt_frame_;  // bridge.js
+  JsValue get_, put_, call_, adopt_frame_;          // bridge.js
   std::unordered_map<std::string, JsValue> names_;  // in the world of get_
 };
 
