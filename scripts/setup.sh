@@ -32,11 +32,20 @@ if ((${#missing[@]} > 0)); then
 fi
 
 # The Chinese locale: under it the Wine tests' ANSI code page is 936, and the
-# toolkit's and the page's menus speak the user's language.
-if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
-  echo "setup: generating the zh_CN.UTF-8 locale"
-  if ! grep -qx 'zh_CN.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
-    echo 'zh_CN.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
-  fi
+# toolkit's and the page's menus speak the user's language. The German one
+# writes numbers with a decimal comma, which the program's own number texts
+# must not take on.
+locales_wanted=(zh_CN de_DE)
+locales_missing=()
+for name in "${locales_wanted[@]}"; do
+  locale -a 2>/dev/null | grep -qix "$name.utf8" || locales_missing+=("$name")
+done
+if ((${#locales_missing[@]})); then
+  echo "setup: generating the ${locales_missing[*]} UTF-8 locales"
+  for name in "${locales_missing[@]}"; do
+    if ! grep -qx "$name.UTF-8 UTF-8" /etc/locale.gen 2>/dev/null; then
+      echo "$name.UTF-8 UTF-8" | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+    fi
+  done
   "${sudo[@]}" locale-gen >/dev/null
 fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The README's table from webkit_bench's JSON output: medians of each
 workload, idle and loaded, the page object's walk beside the call-by-call
-routes of the same run.
+routes of the same run and, for the catalogue, one batched evaluate of the
+same walk written by hand.
 
     xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/webkit_bench \
         --benchmark_report_aggregates_only=true \
@@ -50,16 +51,19 @@ def main():
         ("find by name among 1,000", "FindByName/{route}/n:1000/loaded:{load}", {}),
         ("login (fill, submit, title)", "Login/{route}/loaded:{load}", {}),
     ]
-    print("| workload | idle: walk | idle: call by call | idle: evaluate per call "
-          "| loaded: walk | loaded: call by call | loaded: evaluate per call |")
-    print("|---|---|---|---|---|---|---|")
+    columns = ["walk", "call by call", "evaluate per call", "one batched evaluate"]
+    print("| workload | " + " | ".join(f"{state}: {c}" for state in ("idle", "loaded") for c in columns) + " |")
+    print("|---|" + "---|" * 2 * len(columns))
     for label, pattern, names in rows:
         cells = []
         for load in (0, 1):
             def get(route):
                 return m.get(pattern.format(route=names.get(route, route), load=load))
             walk, by_call, evaluate = get("walk"), get("call_by_call"), get("evaluate_baseline")
-            cells += [shown(walk) + ratio(evaluate, walk), shown(by_call), shown(evaluate)]
+            batched = get("batched_evaluate")
+            # The batched evaluate is the floor: how many times it the walk costs.
+            floor = f" (walk {walk / batched:.1f}x)" if walk and batched else ""
+            cells += [shown(walk) + ratio(evaluate, walk), shown(by_call), shown(evaluate), shown(batched) + floor]
         print(f"| {label} | " + " | ".join(cells) + " |")
 
 

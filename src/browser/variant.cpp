@@ -56,11 +56,16 @@ std::string NumberToText(double value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
   if (value == 0) return "0";
+  // printf's %.13G, without the locale: a desktop with a decimal comma (the
+  // toolkit takes the user's locale) must still write "1.5". It keeps no
+  // trailing zeros and only switches to an exponent for very large or very
+  // small numbers, which automation prints that way too.
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.13G", value);
-  std::string text = buffer;
-  // %G keeps no trailing zeros; it only switches to an exponent for very
-  // large or very small numbers, which automation prints that way too.
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 13);
+  std::string text(buffer, error == std::errc() ? end : buffer);
+  for (char& c : text) {
+    if (c == 'e') c = 'E';
+  }
   return text;
 }
 

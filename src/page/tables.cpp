@@ -51,7 +51,8 @@ std::string WebPage::GetTableRowShape(std::int32_t position) {
   std::string shape;
   const WalkLists counts = Walk(*table, walk);
   for (const Variant& cells : counts[0]) {
-    shape += (shape.empty() ? "" : ",") + NumberToText(VariantToNumber(cells));
+    if (!shape.empty()) shape += ',';
+    shape += NumberToText(VariantToNumber(cells));
   }
   return shape;
 }

@@ -2,6 +2,7 @@
 
 #include "browser/variant.h"
 
+#include <clocale>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -66,6 +67,24 @@ TEST(Variant, ToTextPrintsNumbersWithThirteenSignificantDigits) {
       {Variant("文字"), "文字"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.value.ToText(), c.expected);
+}
+
+// The toolkit sets the user's locale; one with a decimal comma must change
+// neither the text of a number nor the number of a text.
+TEST(Variant, NumberTextsIgnoreTheLocale) {
+  const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+  ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr) << "scripts/setup.sh generates de_DE.UTF-8";
+  ASSERT_EQ(std::localeconv()->decimal_point, std::string(","));
+  const TextCase cases[] = {
+      {Variant(1.5), "1.5"},
+      {Variant(-0.25), "-0.25"},
+      {Variant(1e300), "1E+300"},
+      {Variant(1.25e-7), "1.25E-07"},
+      {Variant(2.0 / 3.0 * 1000), "666.6666666667"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.value.ToText(), c.expected);
+  EXPECT_EQ(Variant("1.5").ToNumber(), 1.5);
+  std::setlocale(LC_NUMERIC, before.c_str());
 }
 
 TEST(Variant, BoolReadsTextAndNumbers) {
