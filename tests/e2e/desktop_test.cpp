@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "process.h"
+#include "support/sni_watcher.h"
 
 namespace jlz::e2e {
 namespace {
@@ -61,47 +62,19 @@ void Keys(const std::string& window, const std::vector<std::string>& steps) {
   for (const std::string& step : steps) Run("xdotool " + step);
 }
 
-// The smallest watcher a desktop could have: it takes the well-known name
-// and notes the items that register.
-class Watcher {
+// The test's panel: a watcher that can click an item of another process.
+class Watcher : public jlz::testing::SniWatcher {
  public:
-  explicit Watcher(GDBusConnection* connection) : connection_(connection) {
-    static GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(
-        "<node><interface name='org.kde.StatusNotifierWatcher'><method name='RegisterStatusNotifierItem'>"
-        "<arg name='service' type='s' direction='in'/></method></interface></node>",
-        nullptr);
-    static const GDBusInterfaceVTable vtable{
-        [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
-           GDBusMethodInvocation* invocation, gpointer data) {
-          const gchar* service = nullptr;
-          g_variant_get(parameters, "(&s)", &service);
-          static_cast<Watcher*>(data)->items.emplace_back(service);
-          g_dbus_method_invocation_return_value(invocation, nullptr);
-        },
-        nullptr,
-        nullptr,
-        {}};
-    g_dbus_connection_register_object(connection_, "/StatusNotifierWatcher", node->interfaces[0], &vtable, this,
-                                      nullptr, nullptr);
-    GVariant* reply = g_dbus_connection_call_sync(connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                  "org.freedesktop.DBus", "RequestName",
-                                                  g_variant_new("(su)", "org.kde.StatusNotifierWatcher", 4u), nullptr,
-                                                  G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
-    if (reply != nullptr) g_variant_unref(reply);
-  }
+  using SniWatcher::SniWatcher;
   // The desktop's panel clicks the item.
   bool Activate(const std::string& item) {
-    GVariant* reply = g_dbus_connection_call_sync(connection_, item.c_str(), "/StatusNotifierItem",
+    GVariant* reply = g_dbus_connection_call_sync(connection(), item.c_str(), "/StatusNotifierItem",
                                                   "org.kde.StatusNotifierItem", "Activate", g_variant_new("(ii)", 0, 0),
                                                   nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
     if (reply == nullptr) return false;
     g_variant_unref(reply);
     return true;
   }
-  std::vector<std::string> items;
-
- private:
-  GDBusConnection* connection_;
 };
 
 class Desktop : public ::testing::Test {

@@ -8,9 +8,11 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "gtk_test_support.h"
 #include "platform/gtk/status_notifier.h"
+#include "support/sni_watcher.h"
 #include "test_designs.h"
 
 namespace jlz::gtk::testing {
@@ -35,35 +37,10 @@ GDBusConnection* Connect() {
   return connection;
 }
 
-// The smallest watcher a desktop could have: it takes the well-known name
-// and notes every item that registers.
-class Watcher {
+// The test's panel: a watcher, and the calls a panel makes on an item.
+class Watcher : public jlz::testing::SniWatcher {
  public:
-  explicit Watcher(GDBusConnection* connection) : connection_(connection) {
-    static GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(
-        "<node><interface name='org.kde.StatusNotifierWatcher'><method name='RegisterStatusNotifierItem'>"
-        "<arg name='service' type='s' direction='in'/></method></interface></node>",
-        nullptr);
-    static const GDBusInterfaceVTable vtable{
-        [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
-           GDBusMethodInvocation* invocation, gpointer data) {
-          const gchar* service = nullptr;
-          g_variant_get(parameters, "(&s)", &service);
-          static_cast<Watcher*>(data)->items.emplace_back(service);
-          g_dbus_method_invocation_return_value(invocation, nullptr);
-        },
-        nullptr,
-        nullptr,
-        {}};
-    object_ = g_dbus_connection_register_object(connection_, "/StatusNotifierWatcher", node->interfaces[0], &vtable,
-                                                this, nullptr, nullptr);
-    GVariant* reply = g_dbus_connection_call_sync(connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                  "org.freedesktop.DBus", "RequestName",
-                                                  g_variant_new("(su)", "org.kde.StatusNotifierWatcher", 4u), nullptr,
-                                                  G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
-    if (reply != nullptr) g_variant_unref(reply);
-  }
-  ~Watcher() { g_dbus_connection_unregister_object(connection_, object_); }
+  using SniWatcher::SniWatcher;
 
   // Calls a method of the item and waits (bounded) for its answer; the item
   // lives in this process, so the call must not block the main loop.
@@ -73,7 +50,7 @@ class Watcher {
       GVariant* value = nullptr;
     } answer;
     g_dbus_connection_call(
-        connection_, item.c_str(), "/StatusNotifierItem", interface, method, parameters, nullptr,
+        connection(), item.c_str(), "/StatusNotifierItem", interface, method, parameters, nullptr,
         G_DBUS_CALL_FLAGS_NONE, 2000, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
           auto* a = static_cast<Answer*>(data);
@@ -93,12 +70,6 @@ class Watcher {
     g_variant_unref(reply);
     return value;
   }
-
-  std::vector<std::string> items;
-
- private:
-  GDBusConnection* connection_;
-  guint object_ = 0;
 };
 
 class TrayOnTheBus : public HostTest {
@@ -173,6 +144,21 @@ TEST_F(TrayOnTheBus, TheWatcherTakesTheItemAndItsActionsBecomeEventCodes) {
 
   host->ShowNativeWindow(window, platform::ShowCommand::Hide);
   EXPECT_FALSE(host->IsWindowVisible(window)) << "the icon brings it back, so it hides";
+}
+
+// A panel that restarts (or a desktop that changes its panel) gives up the
+// watcher's name and takes it again: the item registers with the new one.
+TEST_F(TrayOnTheBus, AWatcherThatComesBackTakesTheItemAgain) {
+  auto first = std::make_unique<Watcher>(panel_);
+  ASSERT_TRUE(host->AddTrayIcon(window, kId, 0x8064, Fixture("icon16_32.ico"), "tip"));
+  StatusNotifierItem* item = host->TrayItem(window, kId);
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return item->Registered(); }));
+  first.reset();
+  ASSERT_TRUE(PumpUntil([&] { return !item->Registered(); })) << "with no watcher the item is out of the user's reach";
+  Watcher second(panel_);
+  ASSERT_TRUE(PumpUntil([&] { return item->Registered(); }));
+  EXPECT_EQ(second.items, std::vector<std::string>{item->BusName()});
 }
 
 TEST_F(TrayOnTheBus, WithNoTrayAtAllHidingMinimisesInstead) {

@@ -84,14 +84,27 @@ StatusNotifierItem::StatusNotifierItem(GDBusConnection* connection, Report repor
     : connection_(connection), cancellable_(g_cancellable_new()), report_(std::move(report)) {
   static const GDBusInterfaceVTable vtable{OnMethodCall, OnGetProperty, nullptr, {}};
   object_ = g_dbus_connection_register_object(connection_, kItemPath, ItemInterface(), &vtable, this, nullptr, nullptr);
+  // The first answer tells of the watcher there is now; later ones of a
+  // panel that restarted, which knows nothing of the items before it.
+  watch_ = g_bus_watch_name_on_connection(connection_, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE, OnWatcherAppeared,
+                                          OnWatcherVanished, this, nullptr);
+}
+
+void StatusNotifierItem::OnWatcherAppeared(GDBusConnection*, const gchar*, const gchar*, gpointer data) {
+  auto* item = static_cast<StatusNotifierItem*>(data);
   // The watcher may live in this very process (a test's), so the
   // registration is answered asynchronously.
-  g_dbus_connection_call(connection_, kWatcherName, kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
-                         g_variant_new("(s)", g_dbus_connection_get_unique_name(connection_)), nullptr,
-                         G_DBUS_CALL_FLAGS_NONE, kBusTimeoutMs, cancellable_, OnRegistered, this);
+  g_dbus_connection_call(item->connection_, kWatcherName, kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
+                         g_variant_new("(s)", g_dbus_connection_get_unique_name(item->connection_)), nullptr,
+                         G_DBUS_CALL_FLAGS_NONE, kBusTimeoutMs, item->cancellable_, OnRegistered, item);
+}
+
+void StatusNotifierItem::OnWatcherVanished(GDBusConnection*, const gchar*, gpointer data) {
+  static_cast<StatusNotifierItem*>(data)->registered_ = false;
 }
 
 StatusNotifierItem::~StatusNotifierItem() {
+  if (watch_ != 0) g_bus_unwatch_name(watch_);
   g_cancellable_cancel(cancellable_);
   if (object_ != 0) g_dbus_connection_unregister_object(connection_, object_);
   // Closing the connection takes its name off the bus: the watcher drops the item.

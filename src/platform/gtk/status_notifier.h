@@ -21,8 +21,9 @@ class StatusNotifierItem {
   // Called with the tray event code: 1 for an activation, 3 for a context request.
   using Report = std::function<void(int code)>;
 
-  // An item registered (asynchronously) with the desktop's watcher; nullptr
-  // when there is no session bus or no watcher on it.
+  // An item registered (asynchronously) with the desktop's watcher, and
+  // again with every watcher that takes the name later; nullptr when there
+  // is no session bus or no watcher on it.
   static std::unique_ptr<StatusNotifierItem> Create(Report report);
   ~StatusNotifierItem();
   StatusNotifierItem(const StatusNotifierItem&) = delete;
@@ -41,6 +42,10 @@ class StatusNotifierItem {
   static GVariant* OnGetProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* property,
                                  GError**, gpointer data);
   static void OnRegistered(GObject* source, GAsyncResult* result, gpointer data);
+  // The watcher's name has an owner (at the start, or a panel that came
+  // back after a restart), or has lost it.
+  static void OnWatcherAppeared(GDBusConnection*, const gchar*, const gchar*, gpointer data);
+  static void OnWatcherVanished(GDBusConnection*, const gchar*, gpointer data);
   GVariant* Pixmaps() const;
   void Emit(const char* signal);
 
@@ -48,6 +53,7 @@ class StatusNotifierItem {
   GCancellable* cancellable_;
   Report report_;
   guint object_ = 0;
+  guint watch_ = 0;
   bool registered_ = false;
   std::vector<Image> images_;
   std::string tip_;
