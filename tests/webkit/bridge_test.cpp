@@ -50,6 +50,27 @@ TEST_F(BridgeTest, MembersMatchWithoutRegardToCase) {
   EXPECT_FALSE(box->Get("noSuchMember").has_value());
 }
 
+// The case-blind look-up remembers each object's keys only while they stay
+// as they were: members a page adds, removes or renames later are found (or
+// missed) as the page has them now.
+TEST_F(BridgeTest, MembersThePageChangesLaterAreFoundInAnyCase) {
+  Open("values.html");
+  const DispatchRef box = Element("box");
+  const auto read = [&](const char* member) { return box->Get(member); };
+  ASSERT_FALSE(read("LATERMEMBER").has_value());  // every prototype's keys looked at once
+  page->RunScript("HTMLElement.prototype.laterMember = 'added'");
+  EXPECT_EQ(read("LATERMEMBER"), Variant("added"));
+  page->RunScript("delete HTMLElement.prototype.laterMember; HTMLElement.prototype.LaterOther = 'renamed'");
+  EXPECT_FALSE(read("LATERMEMBER").has_value());
+  EXPECT_EQ(read("laterother"), Variant("renamed"));
+  page->RunScript("document.getElementById('box').OwnLater = 'own'");
+  EXPECT_EQ(read("ownlater"), Variant("own"));
+  // Not there, and not a method: both fail softly, and the next call is served.
+  EXPECT_FALSE(box->Call("noSuchMethod", {}).has_value());
+  EXPECT_FALSE(box->Call("laterother", {}).has_value());
+  EXPECT_EQ(read("TAGNAME"), Variant("DIV"));
+}
+
 // The members added for the original platform's pages do not hide a page's
 // own globals from its inline handlers, whose scopes hold the element and
 // the document.

@@ -3,7 +3,11 @@
 // touched yet, and given what compat.js returned. The extension calls the
 // helpers it returns with values, never with script text:
 //   get(object, name), put(object, name, value), call(object, name, ...args)
-// each throw MISSING when the object has no member of that name.
+// each answer MISSING when the object has no member of that name, and call
+// NOT_A_METHOD when the member is no function: two objects of the bridge's
+// own, handed back among the helpers, never to the page. (A throw would do,
+// but the engine's API records a backtrace with every exception, and a find
+// among a thousand elements misses on every one of them.)
 //
 // The rules of the original engine that the page object relies on live
 // here, once, for every route to the page:
@@ -30,12 +34,17 @@
   const charCodeAt = String.prototype.charCodeAt;
   const substring = String.prototype.substring;
   const toWellFormed = String.prototype.toWellFormed;
+  const WeakMapCtor = WeakMap;
+  const weakGet = WeakMap.prototype.get;
+  const weakSet = WeakMap.prototype.set;
+  const createObject = Object.create;
   const toStringTag = Symbol.toStringTag;
   const supplied = compat[0];
   const kindOf = compat[1];
   const KIND = compat[2];
   const attribute = compat[3];
-  const MISSING = 'jlz:missing';
+  const MISSING = createObject(null);
+  const NOT_A_METHOD = createObject(null);
 
   // A field of a property descriptor, read as its own property only.
   function field(descriptor, name) {
@@ -73,6 +82,37 @@
     return apply(lower, text, []);
   }
 
+  // The first of the holder's own string keys (in their own order) that is
+  // `wanted` in lower case, or undefined. Each holder's keys are lowered once
+  // and kept while its keys stay the same, checked key by key: a miss on an
+  // element walks five or six prototypes of some hundred keys each, and a
+  // find among a thousand elements misses on every one of them.
+  const keysByHolder = new WeakMapCtor();
+  function keyInAnyCase(holder, wanted) {
+    const keys = ownKeys(holder);
+    let known = apply(weakGet, keysByHolder, [holder]);
+    if (known === undefined || !sameKeys(known.keys, keys)) {
+      const byLower = createObject(null);
+      for (let k = 0; k < keys.length; k++) {
+        if (typeof keys[k] !== 'string') continue;
+        const lowered = lowerText(keys[k]);
+        if (!(lowered in byLower)) byLower[lowered] = keys[k];
+      }
+      known = createObject(null);
+      known.keys = keys;
+      known.byLower = byLower;
+      apply(weakSet, keysByHolder, [holder, known]);
+    }
+    return wanted in known.byLower ? known.byLower[wanted] : undefined;
+  }
+  function sameKeys(a, b) {
+    if (a.length !== b.length) return false;
+    for (let k = 0; k < a.length; k++) {
+      if (a[k] !== b[k]) return false;
+    }
+    return true;
+  }
+
   // A member: [holder, key] found on the object or its prototypes, or
   // [null, member] for one we supply, or [null, null, name] for an
   // attribute, or undefined.
@@ -86,11 +126,7 @@
     });
     if (exact !== null) return exact;
     const anyCase = holderOf(object, kinds, function (holder) {
-      const keys = ownKeys(holder);
-      for (let k = 0; k < keys.length; k++) {
-        if (typeof keys[k] === 'string' && lowerText(keys[k]) === wanted) return keys[k];
-      }
-      return undefined;
+      return keyInAnyCase(holder, wanted);
     });
     if (anyCase !== null) return anyCase;
     if ((kinds & KIND.element) !== 0 && apply(attribute.has, object, [name])) return [null, null, name];
@@ -102,7 +138,7 @@
 
   function get(object, name) {
     const found = find(object, name);
-    if (found === undefined) throw MISSING;
+    if (found === undefined) return MISSING;
     if (found.length === 3) return apply(attribute.get, object, [found[2]]);
     const d = descriptorOf(found);
     if (d === undefined) return undefined;
@@ -150,7 +186,7 @@
   }
   function put(object, name, value) {
     const found = find(object, name);
-    if (found === undefined) throw MISSING;
+    if (found === undefined) return MISSING;
     if (found.length === 3) {
       apply(attribute.set, object, [found[2], value]);
       return true;
@@ -168,7 +204,8 @@
 
   function call(object, name, ...args) {
     const method = get(object, name);
-    if (typeof method !== 'function') throw 'not a method';
+    if (method === MISSING) return MISSING;
+    if (typeof method !== 'function') return NOT_A_METHOD;
     return apply(method, object, args);
   }
 
@@ -187,5 +224,7 @@
       return wellFormed(apply(call, null, arguments));  // a spread would take the page's iterator
     },
     compat[4],
+    MISSING,
+    NOT_A_METHOD,
   ];
 })

@@ -23,9 +23,6 @@ bool Threw(JSCValue* through) {
   return Threw(jsc_value_get_context(through));
 }
 
-// What bridge.js throws for a member the object does not have.
-constexpr std::string_view kMissingMember = "jlz:missing";
-
 wire::Answer Answer(wire::Status status, wire::Value value = {}) {
   return wire::Answer{0, status, std::move(value)};
 }
@@ -34,7 +31,7 @@ wire::Answer Answer(wire::Status status, wire::Value value = {}) {
 
 void PageObjects::Reset(JSCContext* main_world) {
   table_.clear();
-  get_ = put_ = call_ = adopt_frame_ = JsValue();
+  get_ = put_ = call_ = adopt_frame_ = missing_ = not_a_method_ = JsValue();
   names_.clear();
   main_world_ = GObjectPtr<JSCContext>::Share(main_world);
   const JsValue compat(jsc_context_evaluate_with_source_uri(main_world, kCompatScript, -1, "jlz:compat.js", 1));
@@ -48,6 +45,8 @@ void PageObjects::Reset(JSCContext* main_world) {
   put_ = JsValue(jsc_value_object_get_property_at_index(helpers.get(), 1));
   call_ = JsValue(jsc_value_object_get_property_at_index(helpers.get(), 2));
   adopt_frame_ = JsValue(jsc_value_object_get_property_at_index(helpers.get(), 3));
+  missing_ = JsValue(jsc_value_object_get_property_at_index(helpers.get(), 4));
+  not_a_method_ = JsValue(jsc_value_object_get_property_at_index(helpers.get(), 5));
 }
 
 void PageObjects::AdoptFrame(JSCContext* frame_world) {
@@ -107,13 +106,14 @@ PageObjects::Outcome PageObjects::Apply(wire::Op op, JSCValue* object, const std
   for (const JsValue& value : values) params.push_back(value.get());
   const JsValue& helper = op == wire::Op::Get ? get_ : op == wire::Op::Put ? put_ : call_;
   JsValue result(jsc_value_function_callv(helper.get(), static_cast<guint>(params.size()), params.data()));
-  if (JSCException* exception = jsc_context_get_exception(context)) {
-    // The lookup throws its own word for a member that is not there.
-    const char* message = jsc_exception_get_message(exception);
-    const bool missing = message != nullptr && std::string_view(message) == kMissingMember;
-    jsc_context_clear_exception(context);
-    return {missing ? wire::Status::Missing : wire::Status::Failed, {}};
+  if (jsc_context_get_exception(context) != nullptr) {
+    jsc_context_clear_exception(context);  // the page's own getter or method threw
+    return {wire::Status::Failed, {}};
   }
+  // The engine keeps one wrapper per object, so the lookup's own answers
+  // come back as the very wrappers held here.
+  if (result.get() == missing_.get()) return {wire::Status::Missing, {}};
+  if (result.get() == not_a_method_.get()) return {wire::Status::Failed, {}};
   // A write answers only whether the member took the value.
   if (op == wire::Op::Put) return {jsc_value_to_boolean(result.get()) ? wire::Status::Ok : wire::Status::Failed, {}};
   return {wire::Status::Ok, std::move(result)};

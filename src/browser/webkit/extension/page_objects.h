@@ -61,6 +61,7 @@ class PageObjects {
   GObjectPtr<JSCContext> main_world_;  // the main frame's world, whose document is handle 0
   std::unordered_map<std::uint64_t, JsValue> table_;
   JsValue get_, put_, call_, adopt_frame_;          // bridge.js
+  JsValue missing_, not_a_method_;                  // what its helpers answer for those (objects of its own)
   std::unordered_map<std::string, JsValue> names_;  // in the world of get_
 };
 
