@@ -19,6 +19,16 @@ constexpr char kBody[] = R"JS(
 const table = window.__jlzBaseline || (window.__jlzBaseline = { next: 0, objects: new Map() });
 const target = id === 0 ? document : table.objects.get(id);
 if (target === undefined) return { status: 'stale' };
+// The original engine's members that the page object's walks use and
+// today's engines lack (the bridge supplies them out of the page's sight).
+const supplied = {
+  all: t => ({ tags: tag => t.getElementsByTagName(tag) }),
+  frames: () => ({ length: window.frames.length, item: i => window.frames[i] }),
+};
+if (!(name in target) && Object.hasOwn(supplied, name.toLowerCase())) {
+  table.objects.set(++table.next, supplied[name.toLowerCase()](target));
+  return { status: 'ok', handle: table.next };
+}
 let key = name;
 if (!(key in target)) {
   key = undefined;
