@@ -95,12 +95,11 @@ class Client {
   Client(const fs::path& home, int run) : marks_(home / ("marks-" + std::to_string(run))) {
     fs::remove(marks_);
     started_ns_ = MonotonicNs();
-    process_ = std::make_unique<Process>(
-        std::vector<std::string>{JLZ_CLIENT},
-        std::map<std::string, std::string>{{"XDG_DATA_HOME", (home / "data").string()},
-                                           {"TMPDIR", (home / "tmp").string()},
-                                           {"LD_PRELOAD", JLZ_STARTUP_MARKS},
-                                           {"JLZ_BENCH_MARKS", marks_.string()}});
+    process_ = std::make_unique<Process>(std::vector<std::string>{JLZ_CLIENT},
+                                         std::map<std::string, std::string>{{"XDG_DATA_HOME", (home / "data").string()},
+                                                                            {"TMPDIR", (home / "tmp").string()},
+                                                                            {"LD_PRELOAD", JLZ_STARTUP_MARKS},
+                                                                            {"JLZ_BENCH_MARKS", marks_.string()}});
   }
   ~Client() {
     const std::vector<pid_t> engine = e2e::Descendants(process_->pid());

@@ -64,17 +64,6 @@ gboolean OnFirstDraw(GtkWidget* window, cairo_t*, gpointer data) {
   return FALSE;
 }
 
-gboolean OnMap(GSignalInvocationHint*, guint, const GValue* values, gpointer) {
-  GtkWidget* widget = GTK_WIDGET(g_value_get_object(&values[0]));
-  if (!GTK_IS_WINDOW(widget) || GTK_IS_OFFSCREEN_WINDOW(widget) || !gtk_widget_is_toplevel(widget)) return TRUE;
-  if (g_object_get_data(G_OBJECT(widget), "jlz-bench-mapped") != nullptr) return TRUE;
-  g_object_set_data(G_OBJECT(widget), "jlz-bench-mapped", widget);
-  Mark("mapped", gtk_window_get_title(GTK_WINDOW(widget)));
-  auto* painting = new Painting{widget};
-  painting->draw = g_signal_connect_after(widget, "draw", G_CALLBACK(OnFirstDraw), painting);
-  return TRUE;
-}
-
 // WebKit's types are looked up by name: this library does not link the engine.
 gboolean OnLoadChanged(GSignalInvocationHint*, guint, const GValue* values, gpointer) {
   constexpr int kLoadFinished = 3;  // WEBKIT_LOAD_FINISHED
@@ -85,14 +74,28 @@ gboolean OnLoadChanged(GSignalInvocationHint*, guint, const GValue* values, gpoi
   return TRUE;
 }
 
-void AddHooks() {
-  g_signal_add_emission_hook(g_signal_lookup("map", GTK_TYPE_WIDGET), 0, OnMap, nullptr, nullptr);
-  using GetType = GType (*)();
-  if (const auto web_view_type = reinterpret_cast<GetType>(dlsym(RTLD_DEFAULT, "webkit_web_view_get_type"))) {
-    const GType type = web_view_type();
-    g_type_class_unref(g_type_class_ref(type));
-    g_signal_add_emission_hook(g_signal_lookup("load-changed", type), 0, OnLoadChanged, nullptr, nullptr);
-  }
+// The hook on loads goes in once the client has made its first web view
+// (before its first window is mapped), so that this library starts none of
+// the engine's work earlier than the client would.
+void HookLoadsOnce() {
+  static bool hooked = false;
+  const GType web_view = g_type_from_name("WebKitWebView");
+  if (hooked || web_view == 0) return;
+  hooked = true;
+  g_type_class_unref(g_type_class_ref(web_view));
+  g_signal_add_emission_hook(g_signal_lookup("load-changed", web_view), 0, OnLoadChanged, nullptr, nullptr);
+}
+
+gboolean OnMap(GSignalInvocationHint*, guint, const GValue* values, gpointer) {
+  HookLoadsOnce();
+  GtkWidget* widget = GTK_WIDGET(g_value_get_object(&values[0]));
+  if (!GTK_IS_WINDOW(widget) || GTK_IS_OFFSCREEN_WINDOW(widget) || !gtk_widget_is_toplevel(widget)) return TRUE;
+  if (g_object_get_data(G_OBJECT(widget), "jlz-bench-mapped") != nullptr) return TRUE;
+  g_object_set_data(G_OBJECT(widget), "jlz-bench-mapped", widget);
+  Mark("mapped", gtk_window_get_title(GTK_WINDOW(widget)));
+  auto* painting = new Painting{widget};
+  painting->draw = g_signal_connect_after(widget, "draw", G_CALLBACK(OnFirstDraw), painting);
+  return TRUE;
 }
 
 }  // namespace
@@ -102,6 +105,6 @@ extern "C" gboolean gtk_init_check(int* argc, char*** argv) {
   static const auto real = reinterpret_cast<InitCheck>(dlsym(RTLD_NEXT, "gtk_init_check"));
   const gboolean ready = real(argc, argv);
   Mark("gtk-ready", "");
-  if (ready) AddHooks();
+  if (ready) g_signal_add_emission_hook(g_signal_lookup("map", GTK_TYPE_WIDGET), 0, OnMap, nullptr, nullptr);
   return ready;
 }

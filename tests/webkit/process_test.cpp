@@ -82,11 +82,14 @@ TEST_F(ProcessTest, BrowsersMadeBeforeTheEngineStartsLoadAndTakeTheFocusAsTheirP
   // One browser inside the client area, one outside it (as the login
   // window's hidden one).
   platform::WindowDesign design{.name = "Early", .title = "early", .width = 400, .height = 300};
-  design.controls = {
-      {.name = "seen", .kind = platform::ControlKind::Browser, .caption = server.Url("/empty.html"),
-       .place = {0, 0, 380, 200}},
-      {.name = "aside", .kind = platform::ControlKind::Browser, .caption = server.Url("/mixed.html"),
-       .place = {500, 0, 300, 200}}};
+  design.controls = {{.name = "seen",
+                      .kind = platform::ControlKind::Browser,
+                      .caption = server.Url("/empty.html"),
+                      .place = {0, 0, 380, 200}},
+                     {.name = "aside",
+                      .kind = platform::ControlKind::Browser,
+                      .caption = server.Url("/mixed.html"),
+                      .place = {500, 0, 300, 200}}};
   TestEvents events;
   // An earlier test's engine may still be going away.
   const std::set<std::string> earlier = WebProcessIds();

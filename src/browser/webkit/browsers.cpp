@@ -122,9 +122,9 @@ class WebKitBrowsers final : public gtk::BrowserFactory {
   // process runs before the first browser needs it; every browser is its
   // related view and so shares that one process.
   GObjectPtr<WebKitWebView> anchor_;
-  guint start_source_ = 0;  // the pending start (after a paint, or the latest)
+  guint start_source_ = 0;                                 // the pending start (after a paint, or the latest)
   std::vector<GObjectPtr<GdkFrameClock>> watched_clocks_;  // of the windows holding browsers, until one paints
-  std::map<std::intptr_t, WindowHandle> results_;  // answers to the document message, by their value
+  std::map<std::intptr_t, WindowHandle> results_;          // answers to the document message, by their value
   std::intptr_t last_result_ = 0;
 };
 

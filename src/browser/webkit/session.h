@@ -17,8 +17,8 @@
 namespace jlz::webkit {
 
 struct BrowserView {
-  Bridge* bridge = nullptr;  // for the view's script dialogs
-  GtkWidget* holder = nullptr;   // what stands at the control's place; the view goes inside
+  Bridge* bridge = nullptr;       // for the view's script dialogs
+  GtkWidget* holder = nullptr;    // what stands at the control's place; the view goes inside
   WebKitWebView* view = nullptr;  // none until the engine has started
   std::string first_address;      // what the view loads once it is made
   bool focusable = false;
