@@ -217,9 +217,23 @@ Memory MeasureMemory(pid_t client) {
   return memory;
 }
 
+// The engine's processes on the machine outside the client's tree: they
+// share the libraries' pages with it, which lowers its proportional share.
+int OtherEngineProcesses(pid_t client) {
+  const std::vector<pid_t> ours = e2e::Descendants(client);
+  int others = 0;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const pid_t pid = std::atoi(entry.path().filename().c_str());
+    if (pid <= 0 || std::find(ours.begin(), ours.end(), pid) != ours.end()) continue;
+    if (ProgramName(pid).rfind("WebKit", 0) == 0) ++others;
+  }
+  return others;
+}
+
 struct MemoryFigures {
   Memory login_window;
   Memory console;
+  int other_engine_processes = 0;  // while the console's figure was taken
   std::string failure;
 };
 
@@ -249,6 +263,7 @@ MemoryFigures MeasureLogin(const fs::path& home, int& run_number) {
   }
   Sleep(2000);
   figures.console = MeasureMemory(client.pid());
+  figures.other_engine_processes = OtherEngineProcesses(client.pid());
   return figures;
 }
 
@@ -331,6 +346,11 @@ void PrintTable(const Options& options, const Column& idle, const Column& loaded
         Breakdown(loaded.memory.login_window));
     row("proportional set size, console open after login", Breakdown(idle.memory.console),
         Breakdown(loaded.memory.console));
+  }
+  if (options.memory) {
+    std::cout << "\nOther processes of the engine on the machine while measuring: "
+              << idle.memory.other_engine_processes << " (idle), " << loaded.memory.other_engine_processes
+              << " (busy); they share the libraries' pages and so lower these shares.\n";
   }
   for (const Column* column : {&idle, &loaded}) {
     if (column->cold.failed + column->warm.failed > 0) {
