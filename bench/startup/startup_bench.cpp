@@ -53,6 +53,9 @@ constexpr char kCaptcha[] = "1234";
 constexpr int kOfficePort = 8700;
 constexpr int kWindowBoundMs = 40000;  // a loaded machine starts the engine slowly
 
+// The client under measure: this build's, or another's given with --client.
+std::string g_client_program = JLZ_CLIENT;
+
 long long MonotonicNs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -95,7 +98,7 @@ class Client {
   Client(const fs::path& home, int run) : marks_(home / ("marks-" + std::to_string(run))) {
     fs::remove(marks_);
     started_ns_ = MonotonicNs();
-    process_ = std::make_unique<Process>(std::vector<std::string>{JLZ_CLIENT},
+    process_ = std::make_unique<Process>(std::vector<std::string>{g_client_program},
                                          std::map<std::string, std::string>{{"XDG_DATA_HOME", (home / "data").string()},
                                                                             {"TMPDIR", (home / "tmp").string()},
                                                                             {"LD_PRELOAD", JLZ_STARTUP_MARKS},
@@ -306,10 +309,12 @@ Options ParseOptions(int argc, char** argv) {
       options.warm_runs = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--cold" && i + 1 < argc) {
       options.cold_runs = std::max(0, std::atoi(argv[++i]));
+    } else if (arg == "--client" && i + 1 < argc) {
+      g_client_program = argv[++i];
     } else if (arg == "--no-memory") {
       options.memory = false;
     } else {
-      std::cerr << "usage: startup_bench [--warm N] [--cold N] [--no-memory]\n";
+      std::cerr << "usage: startup_bench [--warm N] [--cold N] [--no-memory] [--client PROGRAM]\n";
       std::exit(2);
     }
   }
