@@ -1,5 +1,6 @@
 #include "process.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,7 +10,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -80,6 +84,35 @@ void Process::Terminate() {
     kill(pid_, SIGKILL);
     WaitForExit(3000);
   }
+}
+
+namespace {
+
+pid_t ParentOf(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  const std::string text((std::istreambuf_iterator<char>(stat)), {});
+  const size_t end = text.rfind(')');  // the name before it may hold anything
+  if (end == std::string::npos) return 0;
+  std::istringstream rest(text.substr(end + 2));
+  std::string state;
+  pid_t parent = 0;
+  rest >> state >> parent;
+  return parent;
+}
+
+}  // namespace
+
+std::vector<pid_t> Descendants(pid_t pid) {
+  std::vector<pid_t> found;
+  DIR* proc = opendir("/proc");
+  for (dirent* entry = proc != nullptr ? readdir(proc) : nullptr; entry != nullptr; entry = readdir(proc)) {
+    const pid_t child = std::atoi(entry->d_name);
+    if (child <= 0 || ParentOf(child) != pid) continue;
+    found.push_back(child);
+    for (const pid_t below : Descendants(child)) found.push_back(below);
+  }
+  if (proc != nullptr) closedir(proc);
+  return found;
 }
 
 std::string Run(const std::string& command) {

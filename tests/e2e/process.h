@@ -32,6 +32,10 @@ class Process {
   std::optional<int> exit_code_;
 };
 
+// Every process below `pid` (children, their children ...): the engine's
+// web and network processes under the client.
+std::vector<pid_t> Descendants(pid_t pid);
+
 // Runs a shell command and returns what it printed (trailing newline removed).
 std::string Run(const std::string& command);
 

@@ -9,7 +9,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "e2e_support.h"
@@ -31,27 +30,10 @@ long ResidentKb(int pid) {
   return 0;
 }
 
-int ParentOf(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), {});
-  const size_t end = text.rfind(')');
-  if (end == std::string::npos) return 0;
-  std::istringstream rest(text.substr(end + 2));
-  std::string state;
-  int parent = 0;
-  rest >> state >> parent;
-  return parent;
-}
-
 // Every process below `pid`: the engine's web and network processes.
 long DescendantsKb(int pid) {
   long kb = 0;
-  DIR* proc = opendir("/proc");
-  for (dirent* entry = proc != nullptr ? readdir(proc) : nullptr; entry != nullptr; entry = readdir(proc)) {
-    const int child = std::atoi(entry->d_name);
-    if (child > 0 && ParentOf(child) == pid) kb += ResidentKb(child) + DescendantsKb(child);
-  }
-  if (proc != nullptr) closedir(proc);
+  for (const pid_t below : Descendants(pid)) kb += ResidentKb(below);
   return kb;
 }
 

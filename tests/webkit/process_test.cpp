@@ -1,23 +1,26 @@
 // The program's browsers share one web process, which the browser factory
-// starts before any browser needs it.
+// starts before any browser needs it; the engine waits for the first window
+// that holds a browser to paint, and its browsers then load.
 
 #include <dirent.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "browser/access.h"
+#include "browser/webkit/webkit_browsers.h"
 #include "webkit_test_support.h"
 
 namespace jlz::webkit::testing {
 namespace {
 
 // The engine's web processes among this process's children.
-int WebProcesses() {
-  int count = 0;
+std::set<std::string> WebProcessIds() {
+  std::set<std::string> ids;
   DIR* proc = opendir("/proc");
-  if (proc == nullptr) return -1;
+  if (proc == nullptr) return ids;
   while (const dirent* entry = readdir(proc)) {
     const std::string pid = entry->d_name;
     if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
@@ -35,10 +38,14 @@ int WebProcesses() {
     std::ifstream comm("/proc/" + pid + "/comm");
     std::string name;
     std::getline(comm, name);
-    if (name.rfind("WebKitWebProces", 0) == 0) ++count;
+    if (name.rfind("WebKitWebProces", 0) == 0) ids.insert(pid);
   }
   closedir(proc);
-  return count;
+  return ids;
+}
+
+int WebProcesses() {
+  return static_cast<int>(WebProcessIds().size());
 }
 
 class ProcessTest : public BrowserTest {};
@@ -67,6 +74,47 @@ TEST_F(ProcessTest, TheBrowsersShareOneWebProcessStartedBeforeTheFirst) {
   EXPECT_EQ(browser::GetTextProperty(document, "title"), "empty");
   EXPECT_EQ(WebProcesses(), 1);
   host->DestroyNativeWindow(second);
+}
+
+TEST_F(ProcessTest, BrowsersMadeBeforeTheEngineStartsLoadAndTakeTheFocusAsTheirPlaceSays) {
+  PageServer server;
+  server.Start();
+  // One browser inside the client area, one outside it (as the login
+  // window's hidden one).
+  platform::WindowDesign design{.name = "Early", .title = "early", .width = 400, .height = 300};
+  design.controls = {{.name = "seen",
+                      .kind = platform::ControlKind::Browser,
+                      .caption = server.Url("/empty.html"),
+                      .place = {0, 0, 380, 200}},
+                     {.name = "aside",
+                      .kind = platform::ControlKind::Browser,
+                      .caption = server.Url("/mixed.html"),
+                      .place = {500, 0, 300, 200}}};
+  TestEvents events;
+  // An earlier test's engine may still be going away.
+  const std::set<std::string> earlier = WebProcessIds();
+  const WindowHandle window = host->CreateNativeWindow(design, events);
+  EXPECT_EQ(WebProcessIds(), earlier) << "the engine started before the window was shown";
+
+  host->ShowNativeWindow(window, platform::ShowCommand::Show);
+  ASSERT_TRUE(PumpUntil([&] { return WebProcessIds().size() > earlier.size(); }, 10000))
+      << "the engine did not start on its own";
+  struct Case {
+    int index;
+    const char* title;
+    bool focusable;
+  };
+  for (const Case& c : {Case{0, "empty", true}, Case{1, "mixed", false}}) {
+    const WindowHandle control = host->ControlHandle(window, c.index);
+    browser::DispatchRef document;
+    ASSERT_TRUE(PumpUntil([&] {
+      return page->GetDocumentFromWindow(page->FindBrowserWindow(control), document) &&
+             browser::GetTextProperty(document, "readyState") == "complete";
+    })) << c.title;
+    EXPECT_EQ(browser::GetTextProperty(document, "title"), c.title);
+    EXPECT_EQ(gtk_widget_get_can_focus(GTK_WIDGET(WebViewOf(*host, control))), c.focusable) << c.title;
+  }
+  host->DestroyNativeWindow(window);
 }
 
 }  // namespace

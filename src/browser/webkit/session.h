@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 #include "browser/webkit/bridge.h"
 #include "browser/webkit/channel.h"
@@ -16,8 +17,11 @@
 namespace jlz::webkit {
 
 struct BrowserView {
-  Bridge* bridge = nullptr;  // for the view's script dialogs
-  WebKitWebView* view = nullptr;
+  Bridge* bridge = nullptr;       // for the view's script dialogs
+  GtkWidget* holder = nullptr;    // what stands at the control's place; the view goes inside
+  WebKitWebView* view = nullptr;  // none until the engine has started
+  std::string first_address;      // what the view loads once it is made
+  bool focusable = false;
   platform::WindowHandle control = 0;
   platform::WindowHandle shell = 0;            // "Shell DocObject View"
   platform::WindowHandle document_window = 0;  // "Internet Explorer_Server"

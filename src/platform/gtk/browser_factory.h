@@ -32,6 +32,11 @@ class BrowserFactory {
   virtual void Navigate(platform::WindowHandle control, const std::string& address) = 0;
   // IWebBrowser2::get_Busy: a page is still loading.
   virtual bool Busy(platform::WindowHandle control) { return false; }
+  // Whether the browser may take the keyboard focus: not while it is out of
+  // sight. `widget` is the one CreateBrowser gave.
+  virtual void SetFocusable(platform::WindowHandle control, GtkWidget* widget, bool focusable) {
+    gtk_widget_set_can_focus(widget, focusable);
+  }
   // Just before the host destroys the widget, with its window.
   virtual void DestroyBrowser(platform::WindowHandle control) = 0;
 

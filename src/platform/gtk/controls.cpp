@@ -191,7 +191,7 @@ void GtkHost::SetControlVisible(WindowHandle window, int index, bool visible) {
   NativeControl* c = FindControl(window, index);
   if (c == nullptr || c->widget == nullptr) return;
   gtk_widget_set_visible(c->widget, visible);
-  UpdateBrowserFocusability(*Find(window), *c);
+  UpdateBrowserFocusability(*this, *Find(window), *c);
 }
 
 void GtkHost::SetControlEnabled(WindowHandle window, int index, bool enabled) {

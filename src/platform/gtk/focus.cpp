@@ -73,7 +73,7 @@ bool FocusInBrowser(NativeWindow& window) {
   return at >= 0 && IsBrowser(window.controls[at]);
 }
 
-void UpdateBrowserFocusability(NativeWindow& window, NativeControl& control) {
+void UpdateBrowserFocusability(GtkHost& host, NativeWindow& window, NativeControl& control) {
   if (!IsBrowser(control) || control.widget == nullptr) return;
   const platform::Rect& place = control.design->place;
   int client_width = 0, client_height = 0;
@@ -81,7 +81,7 @@ void UpdateBrowserFocusability(NativeWindow& window, NativeControl& control) {
   const bool inside = place.left >= 0 && place.top >= 0 && place.left + place.width <= client_width &&
                       place.top + place.height <= client_height && control.design->parent.empty();
   const bool seen = inside && gtk_widget_get_visible(control.widget);
-  gtk_widget_set_can_focus(control.widget, seen);
+  host.Browsers().SetFocusable(control.handle, control.widget, seen);
   if (!seen && FocusInBrowser(window)) FocusFirstControl(window);
 }
 

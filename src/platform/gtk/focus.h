@@ -19,6 +19,6 @@ bool MoveFocus(NativeWindow& window, Direction direction);
 bool FocusInBrowser(NativeWindow& window);
 // A browser control takes the focus only while it is shown wholly inside
 // its window's client area; called when it is made and when it is shown or hidden.
-void UpdateBrowserFocusability(NativeWindow& window, NativeControl& control);
+void UpdateBrowserFocusability(GtkHost& host, NativeWindow& window, NativeControl& control);
 
 }  // namespace jlz::gtk

@@ -7,8 +7,27 @@
 namespace jlz::gtk {
 using platform::WindowHandle;
 
+namespace {
+
+// While it opens the display GTK asks the OpenGL driver which visuals suit
+// GL; on a machine without a GPU that loads and starts the software
+// renderer, a good part of the time before the first window, for nothing:
+// every window here is drawn with cairo, and the browsers draw without
+// hardware acceleration. GDK_GL is GTK's own switch for that. It is set for
+// the opening only, and never over the user's own setting, so the engine's
+// processes and the programs the shell opens get the environment unchanged.
+bool OpenDisplay() {
+  const bool users_setting = g_getenv("GDK_GL") != nullptr;
+  if (!users_setting) g_setenv("GDK_GL", "disable", TRUE);
+  const bool opened = gtk_init_check(nullptr, nullptr);
+  if (!users_setting) g_unsetenv("GDK_GL");
+  return opened;
+}
+
+}  // namespace
+
 std::unique_ptr<GtkHost> GtkHost::Create() {
-  if (!gtk_init_check(nullptr, nullptr)) return nullptr;
+  if (!OpenDisplay()) return nullptr;
   return std::unique_ptr<GtkHost>(new GtkHost());
 }
 

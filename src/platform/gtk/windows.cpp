@@ -193,7 +193,7 @@ WindowHandle GtkHost::CreateNativeWindow(const platform::WindowDesign& design, p
   gtk_widget_show_all(w.input);
   for (size_t i = 0; i < w.controls.size(); ++i) {
     if (w.controls[i].widget != nullptr && !w.controls[i].design->visible) gtk_widget_hide(w.controls[i].widget);
-    UpdateBrowserFocusability(w, w.controls[i]);
+    UpdateBrowserFocusability(*this, w, w.controls[i]);
   }
   if (!design.icon.empty()) SetWindowIcon(w.handle, design.icon);
   return w.handle;
