@@ -19,7 +19,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "busy_load.h"
 #include "e2e/private_network.h"
 #include "e2e/process.h"
 
@@ -65,32 +65,6 @@ long long MonotonicNs() {
 void Sleep(int ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
-
-// Two threads that keep both cores busy at normal priority while it lives.
-class BusyLoad {
- public:
-  explicit BusyLoad(bool on) {
-    if (!on) return;
-    for (auto& thread : threads_) {
-      thread = std::thread([this] {
-        volatile std::uint64_t spins = 0;
-        while (!stop_.load(std::memory_order_relaxed)) spins = spins + 1;
-      });
-    }
-  }
-  ~BusyLoad() {
-    stop_ = true;
-    for (auto& thread : threads_) {
-      if (thread.joinable()) thread.join();
-    }
-  }
-  BusyLoad(const BusyLoad&) = delete;
-  BusyLoad& operator=(const BusyLoad&) = delete;
-
- private:
-  std::atomic<bool> stop_{false};
-  std::thread threads_[2];
-};
 
 // One run of the client with the preloaded marks library.
 class Client {

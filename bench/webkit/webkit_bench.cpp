@@ -14,7 +14,6 @@
 #include <httplib.h>
 #include <webkit2/webkit2.h>
 
-#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -24,6 +23,7 @@
 #include "browser/access.h"
 #include "browser/walk.h"
 #include "browser/webkit/webkit_browsers.h"
+#include "busy_load.h"
 #include "evaluate_dispatch.h"
 #include "page/web_page.h"
 #include "platform/gtk/gtk_host.h"
@@ -58,32 +58,6 @@ std::string DivsPage(int count) {
   for (int i = 0; i < count; ++i) page += "<div id=d" + std::to_string(i) + ">d</div>";
   return page + "</body></html>";
 }
-
-// Two threads that keep a core each busy while a loaded benchmark runs.
-class BusyLoad {
- public:
-  explicit BusyLoad(bool on) {
-    if (!on) return;
-    for (auto& thread : threads_) {
-      thread = std::thread([this] {
-        std::uint64_t spins = 0;
-        while (!stop_.load(std::memory_order_relaxed)) benchmark::DoNotOptimize(++spins);
-      });
-    }
-  }
-  ~BusyLoad() {
-    stop_ = true;
-    for (auto& thread : threads_) {
-      if (thread.joinable()) thread.join();
-    }
-  }
-  BusyLoad(const BusyLoad&) = delete;
-  BusyLoad& operator=(const BusyLoad&) = delete;
-
- private:
-  std::atomic<bool> stop_{false};
-  std::thread threads_[2];
-};
 
 class NoEvents final : public platform::WindowEvents {
  public:
