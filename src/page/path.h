@@ -55,9 +55,6 @@ inline browser::Variant ItemIndex(std::int32_t number) {
   return browser::Variant(static_cast<double>(number) - 1.0);
 }
 
-// The "length" of a collection, cut toward zero.
-std::int32_t Length(const browser::DispatchRef& collection);
-
 // Lower-cases the ASCII letters only, so that GBK text keeps its bytes' meaning.
 std::string LowerAscii(std::string_view text);
 

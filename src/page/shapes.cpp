@@ -68,10 +68,6 @@ std::int32_t Truncate(double value) {
   return WholeNumber(value);
 }
 
-std::int32_t Length(const DispatchRef& collection) {
-  return Truncate(GetNumberProperty(collection, "length"));
-}
-
 std::string LowerAscii(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) {

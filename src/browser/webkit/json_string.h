@@ -1,7 +1,7 @@
 #pragma once
-// Strings leave the engine in their JSON form, which keeps what the plain
-// conversion loses (NUL characters, lone surrogates); this turns that form
-// into the UTF-8 the channel carries.
+// A JSON string literal to UTF-8, keeping what a plain conversion loses
+// (NUL characters; a lone surrogate becomes U+FFFD). The probe reads its
+// JSON lines with it.
 
 #include <optional>
 #include <string>
