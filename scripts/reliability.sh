@@ -13,7 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 out=build/reliability
-display=(xvfb-run -a -s "-screen 0 1280x1024x24")
+display=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
 
 bash scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

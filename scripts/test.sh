@@ -53,4 +53,6 @@ for dir in /usr/lib/gcc/x86_64-w64-mingw32/*-win32/include/c++{,/x86_64-w64-ming
 done
 git ls-files 'src/platform/win32/*.cpp' 'src/browser/mshtml/*.cpp' |
   xargs -P"$jobs" -n4 clang-tidy -p build-tidy-win64 --quiet --warnings-as-errors='*' "${mingw[@]}" 2>/dev/null
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure
+# -noreset: the server stays as it is when a test's last window closes, and
+# does not reset while the next test's client connects.
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir build --output-on-failure

@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <thread>
 
 #include "e2e_support.h"
@@ -12,6 +14,27 @@ namespace jlz::e2e {
 namespace {
 
 namespace fs = std::filesystem;
+
+bool HasGraphicsDevice() {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/dev/dri", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("card") || name.starts_with("renderD")) return true;
+  }
+  return false;
+}
+
+// The first file of an OpenGL driver (Mesa's DRI modules, LLVM) that the
+// process has mapped; empty when none.
+std::string MappedOpenGLDriver(pid_t pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  for (std::string line; std::getline(maps, line);) {
+    if (line.find("/dri/") != std::string::npos || line.find("libLLVM") != std::string::npos) {
+      return line.substr(line.find('/'));
+    }
+  }
+  return {};
+}
 
 class Client : public ClientTest {
  protected:
@@ -51,6 +74,15 @@ TEST_F(Client, TheRightCaptchaLogsInAndOpensTheConsole) {
   EXPECT_TRUE(WindowGone(kLoginTitle, 5000)) << "the login window stayed visible";
   std::this_thread::sleep_for(std::chrono::milliseconds(4000));  // the console shows its first page after 3 s
   Screenshot("e2e_console");
+  // Nothing in the client draws with OpenGL: its windows are drawn with
+  // cairo and its browsers without acceleration. Where OpenGL would be the
+  // software renderer (no graphics device), its driver and compiler, some
+  // 20 MB, must not have been loaded along the way.
+  if (HasGraphicsDevice()) {
+    std::cout << "[ NOTE ] a graphics device is present: the OpenGL driver is not looked for\n";
+  } else {
+    EXPECT_EQ(MappedOpenGLDriver(client_->pid()), "");
+  }
 }
 
 // A server that takes 3 s to answer the registration: the client waits for

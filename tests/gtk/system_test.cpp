@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "gtk_test_support.h"
+#include "platform/gtk/environment.h"
 
 namespace jlz::gtk::testing {
 namespace {
@@ -164,6 +165,36 @@ TEST_F(SystemTest, CurrentFolderFollowsSetCurrentFolder) {
   EXPECT_EQ(host->CurrentFolder() + "/", host->ProgramFolder());
   EXPECT_FALSE(host->SetCurrentFolder("/no/such/folder"));
   EXPECT_TRUE(host->SetCurrentFolder(before));
+}
+
+// GTK's and the engine's switches are set for one call only, and a switch
+// the user set stays as the user set it, during the call and after.
+TEST(DefaultDuring, SetsForTheCallOnlyAndNeverOverTheUser) {
+  constexpr char kName[] = "JLZ_TEST_SWITCH";
+  struct Case {
+    const char* users;  // nullptr: the user set nothing
+    const char* during;
+    const char* after;
+  };
+  for (const Case& c : {Case{nullptr, "ours", nullptr}, Case{"theirs", "theirs", "theirs"}, Case{"", "", ""}}) {
+    SCOPED_TRACE(c.users == nullptr ? "unset" : c.users);
+    if (c.users == nullptr) {
+      unsetenv(kName);
+    } else {
+      setenv(kName, c.users, 1);
+    }
+    {
+      const DefaultDuring scope(kName, "ours");
+      ASSERT_NE(getenv(kName), nullptr);
+      EXPECT_STREQ(getenv(kName), c.during);
+    }
+    if (c.after == nullptr) {
+      EXPECT_EQ(getenv(kName), nullptr);
+    } else {
+      EXPECT_STREQ(getenv(kName), c.after);
+    }
+  }
+  unsetenv(kName);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "browser/webkit/session.h"
 #include "browser/webkit/web_context.h"
 #include "browser/webkit/webkit_browsers.h"
+#include "platform/gtk/environment.h"
 
 namespace jlz::webkit {
 namespace {
@@ -149,6 +150,18 @@ void WebKitBrowsers::StartEngine() {
   if (context_) return;
   StopWatchingPaints();
   if (start_source_ != 0) g_source_remove(std::exchange(start_source_, 0));
+  // The engine's processes start here, and two switches spare them work
+  // for nothing. The web process opens the display with GTK, whose OpenGL
+  // probe the client skips too (see gtk_host.cpp). And launching it the
+  // engine asks OpenGL which graphics device it may draw with, which loads
+  // the OpenGL driver into this process for good (on a machine without a
+  // GPU, the software renderer and its compiler: some 20 MB), though
+  // nothing here draws with it; without a device the answer is known
+  // beforehand, and the engine takes it from its variable instead: a
+  // device file that is not there.
+  const gtk::DefaultDuring web_process_without_gl("GDK_GL", "disable");
+  std::optional<gtk::DefaultDuring> no_device;
+  if (!gtk::HasGraphicsDevice()) no_device.emplace("WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/dri/none");
   context_ = MakeWebContext();
   settings_ = GObjectPtr<WebKitSettings>(webkit_settings_new());
   cookies_.emplace(

@@ -4,6 +4,8 @@
 
 #include <climits>
 
+#include "platform/gtk/environment.h"
+
 namespace jlz::webkit {
 namespace {
 
@@ -40,11 +42,12 @@ GObjectPtr<WebKitWebContext> MakeWebContext() {
   // The browsers draw without hardware acceleration, and the display was
   // opened without GTK's OpenGL: the engine need not ask GTK for a GL
   // context to carry accelerated frames (it would only warn that there is
-  // none). Set for the context's making only, never over the user's own.
-  const bool users_setting = g_getenv("WEBKIT_DISABLE_DMABUF_RENDERER") != nullptr;
-  if (!users_setting) g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", TRUE);
-  GObjectPtr<WebKitWebContext> context(webkit_web_context_new_with_website_data_manager(data));
-  if (!users_setting) g_unsetenv("WEBKIT_DISABLE_DMABUF_RENDERER");
+  // none).
+  GObjectPtr<WebKitWebContext> context;
+  {
+    const gtk::DefaultDuring no_dmabuf("WEBKIT_DISABLE_DMABUF_RENDERER", "1");
+    context = GObjectPtr<WebKitWebContext>(webkit_web_context_new_with_website_data_manager(data));
+  }
   g_object_unref(data);
   g_signal_connect(context.get(), "initialize-web-extensions", G_CALLBACK(OnInitializeExtensions), nullptr);
   return context;

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include "platform/gtk/environment.h"
 #include "platform/gtk/style.h"
 
 namespace jlz::gtk {
@@ -13,15 +14,10 @@ namespace {
 // GL; on a machine without a GPU that loads and starts the software
 // renderer, a good part of the time before the first window, for nothing:
 // every window here is drawn with cairo, and the browsers draw without
-// hardware acceleration. GDK_GL is GTK's own switch for that. It is set for
-// the opening only, and never over the user's own setting, so the engine's
-// processes and the programs the shell opens get the environment unchanged.
+// hardware acceleration. GDK_GL is GTK's own switch for that.
 bool OpenDisplay() {
-  const bool users_setting = g_getenv("GDK_GL") != nullptr;
-  if (!users_setting) g_setenv("GDK_GL", "disable", TRUE);
-  const bool opened = gtk_init_check(nullptr, nullptr);
-  if (!users_setting) g_unsetenv("GDK_GL");
-  return opened;
+  const DefaultDuring no_gl("GDK_GL", "disable");
+  return gtk_init_check(nullptr, nullptr);
 }
 
 }  // namespace

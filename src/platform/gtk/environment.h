@@ -1,0 +1,26 @@
+#pragma once
+// A variable set for the length of one call into a library that reads it
+// there and then (GTK as it opens the display, the engine as it starts), so
+// that the program's other children get the environment unchanged. A
+// variable the user set is left as it is.
+
+namespace jlz::gtk {
+
+class DefaultDuring {
+ public:
+  DefaultDuring(const char* name, const char* value);
+  ~DefaultDuring();
+  DefaultDuring(const DefaultDuring&) = delete;
+  DefaultDuring& operator=(const DefaultDuring&) = delete;
+
+ private:
+  const char* name_;
+  bool set_ = false;
+};
+
+// Whether the machine has a graphics device the kernel's DRM exposes (a
+// /dev/dri/card* or renderD* node). Without one, OpenGL there is the
+// software renderer and no device can be named.
+bool HasGraphicsDevice();
+
+}  // namespace jlz::gtk
