@@ -16,6 +16,10 @@ namespace {
 constexpr gint64 kCallLimitUs = gint64{10} * G_USEC_PER_SEC;
 // The longest single sleep, so that the limit is checked now and then.
 constexpr int kRoundMs = 100;
+// How long a call waits on its socket alone before the wait runs the main
+// loop too.
+constexpr int kSocketAloneMs = 2;
+constexpr gint64 kSocketAloneUs = gint64{kSocketAloneMs} * 1000;
 
 }  // namespace
 
@@ -59,12 +63,17 @@ std::optional<wire::Answer> Bridge::Call(Channel& channel, wire::Request& reques
 }
 
 std::optional<wire::Answer> Bridge::Await(Channel& channel, std::uint32_t seq) {
-  // No spinning: the poll below wakes on the answer itself, and a busy
-  // machine gives a spinner's core to nobody.
-  gint64 deadline = g_get_monotonic_time() + kCallLimitUs;
+  // No spinning: both waits below wake on the answer itself, and a busy
+  // machine gives a spinner's core to nobody. Most answers come within tens
+  // of microseconds, so the first wait is on the socket alone: one poll,
+  // where a turn of the main loop costs a handful of system calls more. A
+  // page that takes longer may need the main loop to answer (a script
+  // dialog goes through it), so after a moment the wait runs the loop.
+  const gint64 started = g_get_monotonic_time();
+  gint64 deadline = started + kCallLimitUs;
   unsigned dialogs = dialogs_;
+  if (!channel.Send()) return std::nullopt;
   for (;;) {
-    if (!channel.Exchange()) return std::nullopt;
     if (auto answer = channel.Take(seq)) return answer;
     if (channel.broken()) return std::nullopt;
     const gint64 now = g_get_monotonic_time();
@@ -77,8 +86,16 @@ std::optional<wire::Answer> Bridge::Await(Channel& channel, std::uint32_t seq) {
       return std::nullopt;
     }
     const short events = static_cast<short>(POLLIN | (channel.WantsToWrite() ? POLLOUT : 0));
-    const int remaining_ms = static_cast<int>((deadline - now + 999) / 1000);
-    PollWithMainContext(channel.fd(), events, std::min(remaining_ms, kRoundMs));
+    short ready = 0;
+    if (now - started < kSocketAloneUs) {
+      pollfd socket{channel.fd(), events, 0};
+      if (poll(&socket, 1, kSocketAloneMs) > 0) ready = socket.revents;
+    } else {
+      const int remaining_ms = static_cast<int>((deadline - now + 999) / 1000);
+      ready = PollWithMainContext(channel.fd(), events, std::min(remaining_ms, kRoundMs));
+    }
+    if ((ready & POLLOUT) != 0 && !channel.Send()) return std::nullopt;
+    if ((ready & (POLLIN | POLLHUP | POLLERR)) != 0 && !channel.Receive()) return std::nullopt;
   }
 }
 

@@ -39,8 +39,7 @@ std::uint32_t Channel::Queue(wire::Request& request) {
   return request.seq;
 }
 
-bool Channel::Exchange() {
-  if (broken()) return false;
+bool Channel::Send() {
   while (!outbox_.empty()) {
     const ssize_t n = send(fd_, outbox_.data(), outbox_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n > 0) {
@@ -54,19 +53,22 @@ bool Channel::Exchange() {
       return false;
     }
   }
+  return !broken();
+}
+
+bool Channel::Receive() {
+  if (broken()) return false;
   char buffer[64 * 1024];
   for (;;) {
     const ssize_t n = recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
     if (n > 0) {
       inbox_.append(buffer, static_cast<size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       return true;
-    } else {
-      Close();
-      return false;
     }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+    Close();
+    return false;
   }
 }
 
@@ -91,7 +93,7 @@ void Channel::Release(std::uint64_t id) {
   wire::Request request;
   request.op = wire::Op::Release;
   Queue(request);
-  Exchange();  // what the socket does not take now goes with the next call
+  Send();  // what the socket does not take now goes with the next call
 }
 
 }  // namespace jlz::webkit

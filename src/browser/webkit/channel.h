@@ -32,9 +32,13 @@ class Channel {
   // Queues `request` with the pending releases and a fresh sequence number,
   // which it returns.
   std::uint32_t Queue(wire::Request& request);
-  // Sends and receives what the socket takes and has without blocking;
-  // false once the channel is broken.
-  bool Exchange();
+  // Sends what the socket takes without blocking; false once the channel is
+  // broken.
+  bool Send();
+  // Receives what one read of the socket gives without blocking (a frame
+  // that needs more reads waits for the next wake-up); false once the
+  // channel is broken.
+  bool Receive();
   // The answer to `seq` if it has arrived. Answers to earlier requests that
   // gave up waiting are dropped on the way.
   std::optional<wire::Answer> Take(std::uint32_t seq);

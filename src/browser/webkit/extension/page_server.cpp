@@ -14,7 +14,16 @@ void PageServer::Connect(int fd) {
   // An answer the program stops reading must not hold the page forever.
   const timeval limit{5, 0};
   setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-  watch_ = g_unix_fd_add(fd_, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), OnReadable, this);
+  // The source may recurse: GLib otherwise takes a dispatched source's
+  // descriptor out of the poll and puts it back, and each of the two wakes
+  // the loop for one more turn, three system calls and a turn for every
+  // request. A request that arrives inside a nested loop is only read
+  // there (see Pump).
+  GSource* source = g_unix_fd_source_new(fd_, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR));
+  g_source_set_callback(source, G_SOURCE_FUNC(OnReadable), this, nullptr);
+  g_source_set_can_recurse(source, TRUE);
+  watch_ = g_source_attach(source, nullptr);
+  g_source_unref(source);
 }
 
 void PageServer::Disconnect() {
@@ -37,28 +46,35 @@ gboolean PageServer::OnReadable(gint, GIOCondition, gpointer self) {
 }
 
 bool PageServer::Pump() {
+  // One read per wake-up: the source wakes again while bytes are left, and
+  // a read that would find none costs a system call.
   char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t n = recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
-    if (n > 0) {
-      inbox_.append(buffer, static_cast<size_t>(n));
-      continue;
-    }
-    if (n == 0) return false;
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) break;
-    return false;
-  }
+  ssize_t n = 0;
+  do {
+    n = recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+  } while (n < 0 && errno == EINTR);
+  if (n == 0) return false;
+  if (n > 0) inbox_.append(buffer, static_cast<size_t>(n));
+  if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
+  // Inside a nested loop run by a request being served, what arrived waits
+  // in the inbox: the outer turn serves it next, so answers keep the order
+  // of their requests.
+  if (serving_) return true;
+  serving_ = true;
+  bool whole = true;
   std::string payload;
   for (;;) {
     const wire::Take take = wire::TakeFrame(inbox_, payload);
     if (take == wire::Take::NeedMore) break;
-    if (take == wire::Take::Broken) return false;
-    const auto request = wire::ParseRequest(payload);
-    if (!request) return false;
+    const auto request = take == wire::Take::Frame ? wire::ParseRequest(payload) : std::nullopt;
+    if (!request) {
+      whole = false;
+      break;
+    }
     if (const auto answer = objects_.Serve(*request)) wire::AppendAnswer(outbox_, *answer);
   }
-  return Flush();
+  serving_ = false;
+  return whole && Flush();
 }
 
 bool PageServer::Flush() {

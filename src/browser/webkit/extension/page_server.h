@@ -32,6 +32,7 @@ class PageServer {
 
   int fd_ = -1;
   guint watch_ = 0;
+  bool serving_ = false;
   std::string inbox_;
   std::string outbox_;
   PageObjects objects_;
