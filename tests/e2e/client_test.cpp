@@ -9,20 +9,12 @@
 #include <thread>
 
 #include "e2e_support.h"
+#include "platform/gtk/environment.h"
 
 namespace jlz::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool HasGraphicsDevice() {
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator("/dev/dri", error)) {
-    const std::string name = entry.path().filename().string();
-    if (name.starts_with("card") || name.starts_with("renderD")) return true;
-  }
-  return false;
-}
 
 // The first file of an OpenGL driver (Mesa's DRI modules, LLVM) that the
 // process has mapped; empty when none.
@@ -78,7 +70,7 @@ TEST_F(Client, TheRightCaptchaLogsInAndOpensTheConsole) {
   // cairo and its browsers without acceleration. Where OpenGL would be the
   // software renderer (no graphics device), its driver and compiler, some
   // 20 MB, must not have been loaded along the way.
-  if (HasGraphicsDevice()) {
+  if (gtk::HasGraphicsDevice()) {
     std::cout << "[ NOTE ] a graphics device is present: the OpenGL driver is not looked for\n";
   } else {
     EXPECT_EQ(MappedOpenGLDriver(client_->pid()), "");
