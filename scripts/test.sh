@@ -55,4 +55,10 @@ git ls-files 'src/platform/win32/*.cpp' 'src/browser/mshtml/*.cpp' |
   xargs -P"$jobs" -n4 clang-tidy -p build-tidy-win64 --quiet --warnings-as-errors='*' "${mingw[@]}" 2>/dev/null
 # -noreset: the server stays as it is when a test's last window closes, and
 # does not reset while the next test's client connects.
-xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir build --output-on-failure
+# The server's own messages (a refused client among them) are kept, and shown
+# when a test fails.
+xvfb-run -a -e build/xvfb-messages.log -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir build --output-on-failure || {
+  echo "== the X server's own messages"
+  cat build/xvfb-messages.log
+  exit 1
+}
