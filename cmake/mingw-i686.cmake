@@ -1,7 +1,6 @@
 # Cross-compiles for 32-bit Windows with MinGW-w64: the client as the
-# original platform runs it. With -DJLZ_PORTABLE_ONLY=ON only the program's
-# own code is built, which proves that it includes only the seams and the
-# standard library.
+# original platform runs it. Building it proves that the program's own code
+# includes only the seams and the standard library.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++)

@@ -1,61 +1,81 @@
 #!/usr/bin/env bash
-# The direction of includes under src/, as a matrix of folder to what it may
-# include. Prints offenders and fails if there are any.
+# The floors of src/ and the arrows between them: every quoted include must
+# point at the file's own folder or at a folder its floor may use, and only
+# the hosts, their engines and the composition root may include system
+# headers beyond the standard library. Prints offenders and fails if any.
 #
-#   program code (app, skin, page, account, console)  -> the standard library, the seams, resources
-#   the seams (browser/, platform/ without subfolders) -> the standard library, the seams
-#   platform/common                                  -> the standard library, the seams, itself
-#   a host (platform/sim, gtk, win32) and its browsers  -> any system header, the seams,
-#                                                        platform/common, its own folders
-#   only a host's factory names its browser engine (browser/webkit, browser/mshtml)
+#   client                         the composition root: everything below
+#   account                        -> console, skin, app, page, the seams, resources
+#   console, skin                  -> app, page, the seams, resources
+#   app                            -> page, the seams
+#   page                           -> the seams
+#   platform/gtk/webkit            the Linux host's engine: -> platform/gtk, platform/common, the seams
+#   platform/win32/mshtml          the Windows host's engine: -> platform/win32, platform/common, the seams
+#   platform/sim/scripted          the in-memory host's pages: -> platform/sim, platform/common, the seams
+#   platform/gtk, win32, sim       a host: -> platform/common, the seams (never its engine)
+#   platform/common                -> the seams
+#   platform (the seam's files)    -> browser
+#   browser (the browser seam)     -> nothing above it
+#
+# A folder's subfolders belong to it (platform/gtk/webkit/extension is part
+# of the engine). Headers generated into the build are quoted without a folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-standard='algorithm|array|atomic|bit|cassert|cctype|cerrno|charconv|chrono|cinttypes|climits|cmath|compare|concepts|cstddef|cstdint|cstdio|cstdlib|cstring|ctime|deque|exception|format|functional|initializer_list|iomanip|ios|iosfwd|iostream|istream|iterator|limits|list|map|memory|new|numeric|optional|ostream|random|ranges|set|span|sstream|stdexcept|string|string_view|system_error|tuple|type_traits|unordered_map|unordered_set|utility|variant|vector'
-seams='(browser|platform)/[^/]+'
-program='(app|skin|page|account|console)/[^/]+'
+standard='algorithm|array|atomic|bit|cassert|cctype|cerrno|charconv|chrono|cinttypes|climits|cmath|compare|concepts|cstddef|cstdint|cstdio|cstdlib|cstring|ctime|deque|exception|format|functional|initializer_list|iomanip|ios|iosfwd|iostream|istream|iterator|limits|list|map|memory|new|numeric|optional|ostream|random|ranges|set|span|sstream|stdexcept|string|string_view|system_error|thread|tuple|type_traits|unordered_map|unordered_set|utility|variant|vector'
+seams='browser platform'
 
-# The folder's rule: "<system headers allowed: any|standard> <pattern of quoted includes>".
-rule_of() {
-  local file=$1
-  case "$file" in
-    src/app/* | src/skin/* | src/page/* | src/account/* | src/console/*)
-      echo "standard ^($program|$seams|resources/.+)$" ;;
-    src/platform/common/*) echo "standard ^($seams|platform/common/[^/]+)$" ;;
-    src/platform/sim/*) echo "any ^($seams|platform/common/[^/]+|platform/sim/[^/]+)$" ;;
-    src/platform/gtk/host_factory.cpp)
-      echo "any ^($seams|platform/common/[^/]+|platform/gtk/[^/]+|browser/webkit/[^/]+)$" ;;
-    src/platform/gtk/*) echo "any ^($seams|platform/common/[^/]+|platform/gtk/[^/]+)$" ;;
-    src/browser/webkit/*) echo "any ^($seams|platform/common/[^/]+|platform/gtk/[^/]+|browser/webkit/.+)$" ;;
-    src/platform/win32/host_factory.cpp)
-      echo "any ^($seams|platform/common/[^/]+|platform/win32/[^/]+|browser/mshtml/[^/]+)$" ;;
-    src/platform/win32/*) echo "any ^($seams|platform/common/[^/]+|platform/win32/[^/]+)$" ;;
-    src/browser/mshtml/*) echo "any ^($seams|platform/common/[^/]+|platform/win32/[^/]+|browser/mshtml/[^/]+)$" ;;
-    # After every subfolder: the seams' own files.
-    src/browser/* | src/platform/*) echo "standard ^$seams$" ;;
-    *) echo "none" ;;
-  esac
+# floor: "<system headers: any|standard> <folders it may include, besides its own>"
+declare -A floor=(
+  [client]="any app skin page account console $seams platform/common platform/gtk platform/gtk/webkit platform/win32 platform/win32/mshtml"
+  [account]="standard console skin app page $seams resources"
+  [console]="standard app page $seams resources"
+  [skin]="standard app page $seams resources"
+  [app]="standard page $seams"
+  [page]="standard $seams"
+  [platform/gtk/webkit]="any platform/gtk platform/common $seams"
+  [platform/win32/mshtml]="any platform/win32 platform/common $seams"
+  [platform/sim/scripted]="any platform/sim platform/common $seams"
+  [platform/gtk]="any platform/common $seams"
+  [platform/win32]="any platform/common $seams"
+  [platform/sim]="any platform/common $seams"
+  [platform/common]="standard $seams"
+  [platform]="standard browser"
+  [browser]="standard"
+  [resources]="standard"  # the constant data generated from resources/, beside src/
+)
+
+# The floor a folder under src/ stands on: the longest key that is it or holds it.
+floor_of() {
+  local dir=$1
+  while [[ -n "$dir" && "$dir" != . ]]; do
+    [[ -n "${floor[$dir]+set}" ]] && { echo "$dir"; return; }
+    dir=$(dirname "$dir")
+  done
 }
 
 bad=0
-while IFS= read -r f; do
-  read -r system quoted <<<"$(rule_of "$f")"
-  if [[ "$system" == none ]]; then
-    echo "$f: a folder the include check does not know"
+while IFS= read -r file; do
+  dir=$(dirname "${file#src/}")
+  own=$(floor_of "$dir")
+  if [[ -z "$own" ]]; then
+    echo "$file: a folder with no floor in scripts/check-includes.sh"
     bad=1
     continue
   fi
+  read -r system allowed <<<"${floor[$own]}"
   while IFS= read -r line; do
-    header=$(sed -E 's/^#include[[:space:]]*[<"]([^>"]+)[>"].*/\1/' <<<"$line")
+    [[ "$line" =~ ^#include[[:space:]]*[\<\"]([^\>\"]+) ]] && header=${BASH_REMATCH[1]}
     if [[ "$line" == *'<'* ]]; then
       [[ "$system" == any || "$header" =~ ^($standard)$ ]] && continue
     else
-      # Quoted includes beside the file (generated or local) stay in its folder.
       [[ "$header" != */* ]] && continue
-      [[ "$header" =~ $quoted ]] && continue
+      target=$(floor_of "$(dirname "$header")")
+      [[ "$target" == "$own" ]] && continue
+      [[ -n "$target" && " $allowed " == *" $target "* ]] && continue
     fi
-    echo "$f: $line"
+    echo "$file ($own): $line"
     bad=1
-  done < <(grep -E '^[[:space:]]*#[[:space:]]*include' "$f" | sed -E 's/^[[:space:]]*#[[:space:]]*/#/')
+  done < <(grep -E '^[[:space:]]*#[[:space:]]*include' "$file" | sed -E 's/^[[:space:]]*#[[:space:]]*/#/')
 done < <(find src -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
 exit $bad

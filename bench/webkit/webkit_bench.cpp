@@ -22,7 +22,7 @@
 #include "backoffice.h"
 #include "browser/access.h"
 #include "browser/walk.h"
-#include "browser/webkit/webkit_browsers.h"
+#include "platform/gtk/webkit/webkit_browsers.h"
 #include "busy_load.h"
 #include "evaluate_dispatch.h"
 #include "page/web_page.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "browser/webkit/json_string.h"
-#include "browser/webkit/wire.h"
+#include "platform/gtk/webkit/json_string.h"
+#include "platform/gtk/webkit/wire.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   namespace wire = jlz::webkit::wire;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "browser/webkit/json_string.h"
+#include "platform/gtk/webkit/json_string.h"
 
 namespace jlz::probe {
 namespace {

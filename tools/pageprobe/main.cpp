@@ -11,12 +11,12 @@
 #include <string>
 #include <string_view>
 
-#include "browser/webkit/webkit_browsers.h"
+#include "platform/gtk/webkit/webkit_browsers.h"
 #include "dialog_answerer.h"
 #include "json.h"
 #include "page/web_page.h"
 #include "platform/gtk/text.h"
-#include "platform/host_factory.h"
+#include "client/host_factory.h"
 #include "probe.h"
 
 namespace {

@@ -1,0 +1,68 @@
+#pragma once
+// One page's table of handles and the get, put and call that the bridge
+// asks for, carried out on the engine's object model through the
+// JavaScriptCore GLib API in the page's own world, by the lookup of
+// bridge.js. Member names and values arrive as values and are used as
+// values: nothing here builds script text.
+
+#include <webkit2/webkit-web-extension.h>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gtk/webkit/gobject_ptr.h"
+#include "platform/gtk/webkit/wire.h"
+
+namespace jlz::webkit {
+
+using JsValue = GObjectPtr<JSCValue>;
+
+class PageObjects {
+ public:
+  PageObjects() = default;
+
+  // The main frame has a new window object: every handle of the old page
+  // goes (and answers "stale" from now on), and the supplied members and
+  // the helpers are made afresh in `main_world`, before the page's scripts.
+  void Reset(JSCContext* main_world);
+  // Another frame has a new window object, whose scripts have not run yet.
+  void AdoptFrame(JSCContext* frame_world);
+  // Runs one request; nothing for a request that wants no answer.
+  std::optional<wire::Answer> Serve(const wire::Request& request);
+
+  size_t HandleCount() const { return table_.size(); }
+
+  // What a get, put or call came to; the value is the engine's own (empty for a put).
+  struct Outcome {
+    wire::Status status = wire::Status::Ok;
+    JsValue value;
+  };
+  // One get, put (of args[0]) or call on `object`, through the member lookup
+  // that every request takes; a walk reaches the page through it too.
+  Outcome Apply(wire::Op op, JSCValue* object, const std::string& name, std::span<const JsValue> args);
+  // The object a handle stands for; empty for a stale one.
+  JsValue Target(std::uint64_t id);
+  // A value as it travels: an object becomes a new handle in the table.
+  wire::Value Export(JSCValue* value);
+  JsValue Import(const wire::Value& value);
+
+ private:
+  JsValue CurrentDocument();
+  // A member name as the engine's string. The names a page object asks for
+  // are few and asked for again and again (a catalogue reads "type" some
+  // thousands of times), so the first ones are kept for the page's life.
+  JsValue Name(JSCContext* context, const std::string& name);
+  static constexpr size_t kNamesKept = 256;
+
+  GObjectPtr<JSCContext> main_world_;  // the main frame's world, whose document is handle 0
+  std::unordered_map<std::uint64_t, JsValue> table_;
+  JsValue get_, put_, call_, adopt_frame_;          // bridge.js
+  JsValue missing_, not_a_method_;                  // what its helpers answer for those (objects of its own)
+  std::unordered_map<std::string, JsValue> names_;  // in the world of get_
+};
+
+}  // namespace jlz::webkit

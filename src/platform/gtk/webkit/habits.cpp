@@ -1,0 +1,293 @@
+#include "platform/gtk/webkit/habits.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/gtk/webkit/crossing.h"
+
+namespace jlz::webkit {
+namespace {
+
+// The zoom levels of Ctrl+plus and Ctrl+minus, as desktop browsers step them.
+constexpr std::array kZoomLevels{0.3, 0.5, 0.67, 0.8, 0.9, 1.0, 1.1, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0};
+constexpr int kLoadingLineHeight = 3;
+constexpr guint kMouseBack = 8;
+constexpr guint kMouseForward = 9;
+
+// What a view keeps for its habits: the find bar, made on first use.
+struct ViewHabits {
+  gtk::GtkHost* host = nullptr;
+  GtkWidget* find_bar = nullptr;  // a popover over the view's top-right corner
+  GtkWidget* find_entry = nullptr;
+};
+
+ViewHabits& HabitsOf(WebKitWebView* view) {
+  return *static_cast<ViewHabits*>(g_object_get_data(G_OBJECT(view), "jlz-habits"));
+}
+
+void StepZoom(WebKitWebView* view, int direction) {
+  const double now = webkit_web_view_get_zoom_level(view);
+  double next = now;
+  if (direction > 0) {
+    const auto up = std::find_if(kZoomLevels.begin(), kZoomLevels.end(), [&](double z) { return z > now + 0.01; });
+    if (up != kZoomLevels.end()) next = *up;
+  } else {
+    const auto down = std::find_if(kZoomLevels.rbegin(), kZoomLevels.rend(), [&](double z) { return z < now - 0.01; });
+    if (down != kZoomLevels.rend()) next = *down;
+  }
+  webkit_web_view_set_zoom_level(view, next);
+}
+
+// --- Find on the page ------------------------------------------------------
+
+void Search(WebKitWebView* view, const char* text) {
+  WebKitFindController* finder = webkit_web_view_get_find_controller(view);
+  if (text == nullptr || *text == '\0') {
+    webkit_find_controller_search_finish(finder);
+    return;
+  }
+  const guint32 options = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
+  webkit_find_controller_search(finder, text, options, G_MAXUINT);
+}
+
+void OnFindChanged(GtkSearchEntry* entry, gpointer data) {
+  Search(WEBKIT_WEB_VIEW(data), gtk_entry_get_text(GTK_ENTRY(entry)));
+}
+
+// Enter finds the next match, Shift+Enter the one before.
+gboolean OnFindKey(GtkWidget*, GdkEventKey* event, gpointer data) {
+  if (event->keyval != GDK_KEY_Return && event->keyval != GDK_KEY_KP_Enter) return FALSE;
+  WebKitFindController* finder = webkit_web_view_get_find_controller(WEBKIT_WEB_VIEW(data));
+  if ((event->state & GDK_SHIFT_MASK) != 0) {
+    webkit_find_controller_search_previous(finder);
+  } else {
+    webkit_find_controller_search_next(finder);
+  }
+  return TRUE;
+}
+
+void OnFindClosed(GtkPopover*, gpointer data) {
+  auto* view = WEBKIT_WEB_VIEW(data);
+  webkit_find_controller_search_finish(webkit_web_view_get_find_controller(view));
+  gtk_widget_grab_focus(GTK_WIDGET(view));
+}
+
+// The find bar goes before its view: closing it on the way must not reach
+// a view that is being finalised.
+void OnViewDestroy(GtkWidget* view, gpointer) {
+  ViewHabits& habits = HabitsOf(WEBKIT_WEB_VIEW(view));
+  if (habits.find_bar == nullptr) return;
+  g_signal_handlers_disconnect_by_data(habits.find_bar, view);
+  gtk_widget_destroy(habits.find_bar);
+  habits.find_bar = habits.find_entry = nullptr;
+}
+
+void OpenFindBar(WebKitWebView* view) {
+  ViewHabits& habits = HabitsOf(view);
+  if (habits.find_bar == nullptr) {
+    habits.find_bar = gtk_popover_new(GTK_WIDGET(view));
+    gtk_popover_set_position(GTK_POPOVER(habits.find_bar), GTK_POS_BOTTOM);
+    habits.find_entry = gtk_search_entry_new();
+    gtk_entry_set_placeholder_text(GTK_ENTRY(habits.find_entry), "在页面中查找");
+    gtk_entry_set_width_chars(GTK_ENTRY(habits.find_entry), 20);
+    gtk_container_add(GTK_CONTAINER(habits.find_bar), habits.find_entry);
+    gtk_widget_show(habits.find_entry);
+    g_signal_connect(habits.find_entry, "search-changed", G_CALLBACK(OnFindChanged), view);
+    g_signal_connect(habits.find_entry, "key-press-event", G_CALLBACK(OnFindKey), view);
+    g_signal_connect(habits.find_entry, "stop-search",
+                     G_CALLBACK(+[](GtkSearchEntry*, gpointer bar) { gtk_popover_popdown(GTK_POPOVER(bar)); }),
+                     habits.find_bar);
+    g_signal_connect(habits.find_bar, "closed", G_CALLBACK(OnFindClosed), view);
+  }
+  const GdkRectangle corner{std::max(0, gtk_widget_get_allocated_width(GTK_WIDGET(view)) - 110), 0, 1, 1};
+  gtk_popover_set_pointing_to(GTK_POPOVER(habits.find_bar), &corner);
+  gtk_popover_popup(GTK_POPOVER(habits.find_bar));
+  gtk_widget_grab_focus(habits.find_entry);
+  gtk_editable_select_region(GTK_EDITABLE(habits.find_entry), 0, -1);
+}
+
+// --- Keys and buttons ------------------------------------------------------
+
+bool OnControlKey(WebKitWebView* view, guint key) {
+  switch (key) {
+    case GDK_KEY_r:
+    case GDK_KEY_R: webkit_web_view_reload(view); return true;
+    case GDK_KEY_plus:
+    case GDK_KEY_equal:
+    case GDK_KEY_KP_Add: StepZoom(view, 1); return true;
+    case GDK_KEY_minus:
+    case GDK_KEY_underscore:
+    case GDK_KEY_KP_Subtract: StepZoom(view, -1); return true;
+    case GDK_KEY_0:
+    case GDK_KEY_KP_0: webkit_web_view_set_zoom_level(view, 1.0); return true;
+    case GDK_KEY_f:
+    case GDK_KEY_F: OpenFindBar(view); return true;
+    default: return false;
+  }
+}
+
+gboolean OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer) {
+  auto* view = WEBKIT_WEB_VIEW(widget);
+  const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+  if (modifiers == GDK_MOD1_MASK && (event->keyval == GDK_KEY_Left || event->keyval == GDK_KEY_KP_Left)) {
+    webkit_web_view_go_back(view);
+    return TRUE;
+  }
+  if (modifiers == GDK_MOD1_MASK && (event->keyval == GDK_KEY_Right || event->keyval == GDK_KEY_KP_Right)) {
+    webkit_web_view_go_forward(view);
+    return TRUE;
+  }
+  if (modifiers == 0 && event->keyval == GDK_KEY_F5) {
+    webkit_web_view_reload(view);
+    return TRUE;
+  }
+  // Ctrl+plus is Ctrl+Shift+= on most keyboards.
+  if ((modifiers & ~GDK_SHIFT_MASK) == GDK_CONTROL_MASK) return OnControlKey(view, event->keyval);
+  return FALSE;
+}
+
+gboolean OnButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer) {
+  if (event->type != GDK_BUTTON_PRESS) return FALSE;
+  if (event->button == kMouseBack) webkit_web_view_go_back(WEBKIT_WEB_VIEW(widget));
+  if (event->button == kMouseForward) webkit_web_view_go_forward(WEBKIT_WEB_VIEW(widget));
+  return event->button == kMouseBack || event->button == kMouseForward;
+}
+
+// --- Pages that cannot be loaded, loading, new windows ----------------------
+
+gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, gchar* address, GError* error, gpointer) {
+  // A load that another one replaced, or that became a download, failed for no one.
+  if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+      g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
+      g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD)) {
+    return FALSE;
+  }
+  // A browser no one sees (the hidden login page, the probe's) keeps the
+  // engine's own handling, so that whoever drives it learns of the failure.
+  if (!gtk_widget_get_mapped(GTK_WIDGET(view))) return FALSE;
+  const std::string page = LoadErrorPage(address != nullptr ? address : "", error->message);
+  webkit_web_view_load_alternate_html(view, page.c_str(), address, address);
+  return TRUE;
+}
+
+gboolean OnDrawLoading(GtkWidget* widget, cairo_t* cr, gpointer) {
+  auto* view = WEBKIT_WEB_VIEW(widget);
+  if (!webkit_web_view_is_loading(view)) return FALSE;
+  // Never an empty line: the first page after a login takes seconds before
+  // the engine has any progress to report.
+  const double done = std::max(0.1, webkit_web_view_get_estimated_load_progress(view));
+  cairo_set_source_rgb(cr, 0.0, 0x78 / 255.0, 0xd7 / 255.0);
+  cairo_rectangle(cr, 0, 0, std::round(gtk_widget_get_allocated_width(widget) * done), kLoadingLineHeight);
+  cairo_fill(cr);
+  return FALSE;
+}
+
+void OnLoadingChanged(GObject* view, GParamSpec*, gpointer) {
+  gtk_widget_queue_draw(GTK_WIDGET(view));
+}
+
+// A link with target=_blank or a window.open: the page's own site opens in
+// this view, another site in the desktop's browser. Only what the user asked
+// for with a click opens at all, so a page out of sight cannot open anything.
+GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer) {
+  const char* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (!webkit_navigation_action_is_user_gesture(action) || target == nullptr || *target == '\0' ||
+      g_str_equal(target, "about:blank")) {
+    return nullptr;
+  }
+  const char* page = webkit_web_view_get_uri(view);
+  if (page != nullptr && SameSite(page, target)) {
+    webkit_web_view_load_uri(view, target);
+  } else {
+    HabitsOf(view).host->ShellOpen("open", ProgramText(target));
+  }
+  return nullptr;
+}
+
+// --- Downloads ---------------------------------------------------------------
+
+gboolean OnDecideDestination(WebKitDownload* download, gchar* suggested, gpointer) {
+  WebKitWebView* view = webkit_download_get_web_view(download);
+  GtkWidget* top = view != nullptr ? gtk_widget_get_toplevel(GTK_WIDGET(view)) : nullptr;
+  GtkWidget* chooser = gtk_file_chooser_dialog_new("保存文件", GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr,
+                                                   GTK_FILE_CHOOSER_ACTION_SAVE, "取消", GTK_RESPONSE_CANCEL, "保存",
+                                                   GTK_RESPONSE_ACCEPT, nullptr);
+  GtkFileChooser* file = GTK_FILE_CHOOSER(chooser);
+  gtk_file_chooser_set_do_overwrite_confirmation(file, TRUE);
+  const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  gtk_file_chooser_set_current_folder(file, folder != nullptr ? folder : g_get_home_dir());
+  gtk_file_chooser_set_current_name(file, suggested != nullptr && *suggested != '\0' ? suggested : "download");
+  if (gtk_dialog_run(GTK_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
+    gchar* destination = gtk_file_chooser_get_uri(file);
+    webkit_download_set_allow_overwrite(download, TRUE);  // the chooser asked about an existing file
+    webkit_download_set_destination(download, destination);
+    g_free(destination);
+  } else {
+    webkit_download_cancel(download);
+  }
+  gtk_widget_destroy(chooser);
+  return TRUE;
+}
+
+void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
+  g_signal_connect(download, "decide-destination", G_CALLBACK(OnDecideDestination), nullptr);
+}
+
+int DefaultPort(const char* scheme) {
+  if (g_ascii_strcasecmp(scheme, "https") == 0) return 443;
+  return g_ascii_strcasecmp(scheme, "http") == 0 ? 80 : -1;
+}
+
+}  // namespace
+
+void AddBrowserHabits(gtk::GtkHost& host, WebKitWebView* view) {
+  g_object_set_data_full(G_OBJECT(view), "jlz-habits", new ViewHabits{&host},
+                         [](gpointer p) { delete static_cast<ViewHabits*>(p); });
+  g_signal_connect(view, "key-press-event", G_CALLBACK(OnKeyPress), nullptr);
+  g_signal_connect(view, "button-press-event", G_CALLBACK(OnButtonPress), nullptr);
+  g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), nullptr);
+  g_signal_connect_after(view, "draw", G_CALLBACK(OnDrawLoading), nullptr);
+  g_signal_connect(view, "notify::estimated-load-progress", G_CALLBACK(OnLoadingChanged), nullptr);
+  g_signal_connect(view, "notify::is-loading", G_CALLBACK(OnLoadingChanged), nullptr);
+  g_signal_connect(view, "create", G_CALLBACK(OnCreate), nullptr);
+  g_signal_connect(view, "destroy", G_CALLBACK(OnViewDestroy), nullptr);
+}
+
+void AddDownloadHabit(WebKitWebContext* context) {
+  g_signal_connect(context, "download-started", G_CALLBACK(OnDownloadStarted), nullptr);
+}
+
+std::string LoadErrorPage(const std::string& address, const std::string& reason) {
+  gchar* shown = g_markup_escape_text(address.c_str(), -1);
+  gchar* why = g_markup_escape_text(reason.c_str(), -1);
+  // The link's address is the same escaped text: inside a quoted attribute
+  // the entities stand for the characters they replace.
+  std::string page = std::string(R"(<!DOCTYPE html><html><head><meta charset="utf-8"><title>无法显示此网页</title>)") +
+                     R"(<style>body{font:14px sans-serif;margin:40px;color:#333;background:#fff})" +
+                     R"(h1{font-size:20px}.address{word-break:break-all;color:#555}</style></head><body>)" +
+                     "<h1>无法显示此网页</h1><p>无法连接到服务器，或者服务器没有回应。</p>" +
+                     "<p class=\"address\">地址：" + shown + "</p><p>原因：" + why + "</p>" +
+                     "<p><a id=\"reload\" href=\"" + shown + "\">重新载入</a></p></body></html>";
+  g_free(why);
+  g_free(shown);
+  return page;
+}
+
+bool SameSite(const std::string& page, const std::string& target) {
+  GUri* a = g_uri_parse(page.c_str(), G_URI_FLAGS_NONE, nullptr);
+  GUri* b = g_uri_parse(target.c_str(), G_URI_FLAGS_NONE, nullptr);
+  bool same = false;
+  if (a != nullptr && b != nullptr && g_uri_get_host(a) != nullptr && g_uri_get_host(b) != nullptr) {
+    const auto port = [](GUri* uri) {
+      return g_uri_get_port(uri) > 0 ? g_uri_get_port(uri) : DefaultPort(g_uri_get_scheme(uri));
+    };
+    same = g_ascii_strcasecmp(g_uri_get_scheme(a), g_uri_get_scheme(b)) == 0 &&
+           g_ascii_strcasecmp(g_uri_get_host(a), g_uri_get_host(b)) == 0 && port(a) == port(b);
+  }
+  if (a != nullptr) g_uri_unref(a);
+  if (b != nullptr) g_uri_unref(b);
+  return same;
+}
+
+}  // namespace jlz::webkit

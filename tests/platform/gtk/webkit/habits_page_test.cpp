@@ -1,0 +1,42 @@
+// The browser habits' pieces that need no display: the page for an address
+// that cannot be loaded keeps the address as text, and which addresses
+// count as the page's own site.
+
+#include <gtest/gtest.h>
+
+#include "platform/gtk/webkit/habits.h"
+
+namespace jlz::webkit::testing {
+namespace {
+
+TEST(LoadErrorPage, ShowsTheAddressAndTheReasonAsTextOnly) {
+  const std::string page = LoadErrorPage("http://h/\"><script>alert(1)</script>", "<b>refused</b>");
+  EXPECT_EQ(page.find("<script>"), std::string::npos);
+  EXPECT_EQ(page.find("<b>"), std::string::npos);
+  EXPECT_NE(page.find("href=\"http://h/&quot;&gt;&lt;script&gt;"), std::string::npos);
+  EXPECT_NE(page.find("&lt;b&gt;refused"), std::string::npos);
+  EXPECT_NE(page.find("重新载入"), std::string::npos);
+}
+
+TEST(SameSite, SchemeHostAndPortDecide) {
+  struct Case {
+    const char* page;
+    const char* target;
+    bool same;
+  };
+  const Case cases[] = {
+      {"http://127.0.0.1:8700/User_User/a.asp", "http://127.0.0.1:8700/User_User/b.asp?x=1", true},
+      {"http://Example.com/a", "http://example.com:80/b", true},
+      {"https://example.com/a", "https://example.com:443/", true},
+      {"http://127.0.0.1:8700/a", "http://127.0.0.1:8701/a", false},
+      {"http://127.0.0.1:8700/a", "https://127.0.0.1:8700/a", false},
+      {"http://example.com/a", "http://example.com.evil.test/a", false},
+      {"http://example.com/a", "javascript:alert(1)", false},
+      {"http://example.com/a", "not an address", false},
+      {"about:blank", "http://example.com/", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SameSite(c.page, c.target), c.same) << c.page << " / " << c.target;
+}
+
+}  // namespace
+}  // namespace jlz::webkit::testing

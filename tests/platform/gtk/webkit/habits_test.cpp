@@ -1,0 +1,277 @@
+// The habits of a browser the user works in, under real X input (xdotool):
+// back and forward by key and by the mouse's side buttons, reload, zoom,
+// find, the page shown for an address that cannot be loaded, the line
+// along the top while a page loads, target=_blank links, and downloads
+// saved where the user says.
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/gtk/webkit/habits.h"
+#include "platform/gtk/webkit/webkit_browsers.h"
+#include "webkit_test_support.h"
+
+// Last: the X headers define names that other headers use.
+#include <gdk/gdkx.h>
+
+namespace jlz::webkit::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A page titled `title` whose body is `body`.
+std::string Page(const std::string& title, const std::string& body) {
+  return "<html><head><meta charset='utf-8'><title>" + title + "</title></head><body style='margin:0'>" + body +
+         "</body></html>";
+}
+
+// A link as a block in the page's top-left corner, where a click finds it.
+std::string CornerLink(const std::string& attributes) {
+  return "<a " + attributes + " style='display:block;position:absolute;left:0;top:0;width:300px;height:60px'>link</a>";
+}
+
+// A port on 127.0.0.1 that nothing listens on (taken from the system, then let go).
+int ClosedPort() {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+  close(s);
+  return ntohs(address.sin_port);
+}
+
+// The save dialog keeps its settings in memory, not in a desktop's store.
+const bool kSettingsInMemory = g_setenv("GSETTINGS_BACKEND", "memory", TRUE);
+
+bool XdoTool(const std::string& arguments) {
+  gint status = -1;
+  const std::string command = "timeout 10 xdotool " + arguments;
+  const bool ran = g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, &status, nullptr);
+  Settle();
+  return ran && g_spawn_check_wait_status(status, nullptr);
+}
+
+class Habits : public BrowserTest {
+ protected:
+  void SetUp() override {
+    BrowserTest::SetUp();
+    auto& routes = server_.routes();
+    routes.Get("/a", [](const httplib::Request&, httplib::Response& r) { r.set_content(Page("a", "A"), "text/html"); });
+    routes.Get("/b", [](const httplib::Request&, httplib::Response& r) { r.set_content(Page("b", "B"), "text/html"); });
+    routes.Get("/count", [this](const httplib::Request&, httplib::Response& r) {
+      r.set_content(Page(std::to_string(++served_), "counted"), "text/html");
+    });
+    routes.Get("/slow", [](const httplib::Request&, httplib::Response& r) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+      r.set_content(Page("slow", "done"), "text/html");
+    });
+    routes.Get("/find", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content(Page("find", "<p>needle one</p><p>hay</p><p>Needle two</p><p>needle three</p>"), "text/html");
+    });
+    routes.Get("/zoom", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content(Page("zoom", "<h1 style='margin:8px'>网站常规设置</h1><p style='margin:8px'>页面放大 125%</p>"),
+                    "text/html");
+    });
+    routes.Get("/blank-same", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content(Page("opener", CornerLink("href='/b' target='_blank'")), "text/html");
+    });
+    routes.Get("/blank-other", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content(Page("opener", CornerLink("href='http://example.invalid/x' target='_blank'")), "text/html");
+    });
+    routes.Get("/open-script", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content(Page("opener", CornerLink("href='#' onclick=\"window.open('/b');return false\"")), "text/html");
+    });
+    routes.Get("/popup-unasked", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content(Page("opener", "<script>window.open('/b')</script>"), "text/html");
+    });
+    routes.Get("/download", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content(Page("download", CornerLink("href='/file'")), "text/html");
+    });
+    routes.Get("/file", [](const httplib::Request&, httplib::Response& r) {
+      r.set_header("Content-Disposition", "attachment; filename=\"site.zip\"");
+      r.set_content("PK-payload", "application/zip");
+    });
+    server_.Start();
+    host->SetShellOpener([this](const std::string& address) { opened_.push_back(address); });
+  }
+
+  // A shown browser at `path`, with the X focus in its page.
+  WindowHandle OpenAt(const std::string& path) {
+    const WindowHandle browser = OpenBrowser(server_.Url(path), true);
+    EXPECT_TRUE(WaitForPage(browser));
+    view_ = WebViewOf(*host, browser);
+    window_id_ =
+        std::to_string(gdk_x11_window_get_xid(gtk_widget_get_window(gtk_widget_get_toplevel(GTK_WIDGET(view_)))));
+    EXPECT_TRUE(XdoTool("windowfocus --sync " + window_id_));
+    EXPECT_TRUE(XdoTool("mousemove --window " + window_id_ + " 400 400 click 1"));
+    return browser;
+  }
+  std::string Title() const {
+    return webkit_web_view_get_title(view_) != nullptr ? webkit_web_view_get_title(view_) : "";
+  }
+  bool WaitForTitle(const std::string& title) {
+    return PumpUntil([&] { return Title() == title && !webkit_web_view_is_loading(view_); });
+  }
+  void Screenshot(const std::string& name) {
+    fs::create_directories(JLZ_SHOTS);
+    XdoTool("sleep 0");  // drawing catches up
+    PumpFor(300);
+    const std::string command = "import -window " + window_id_ + " " + JLZ_SHOTS + "/" + name + ".png";
+    g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, nullptr, nullptr);
+  }
+
+  PageServer server_;
+  std::atomic<int> served_{0};
+  std::vector<std::string> opened_;
+  WebKitWebView* view_ = nullptr;
+  std::string window_id_;
+};
+
+TEST_F(Habits, BackAndForwardByKeyAndByTheMousesSideButtons) {
+  const WindowHandle browser = OpenAt("/a");
+  ASSERT_TRUE(Load(browser, server_.Url("/b")));
+  const std::pair<const char*, const char*> steps[] = {
+      {"key alt+Left", "a"}, {"key alt+Right", "b"}, {"click 8", "a"}, {"click 9", "b"}};
+  for (const auto& [input, title] : steps) {
+    ASSERT_TRUE(XdoTool(input));
+    EXPECT_TRUE(WaitForTitle(title)) << input << " left the title " << Title();
+  }
+}
+
+TEST_F(Habits, F5AndCtrlRReload) {
+  OpenAt("/count");
+  const int first = served_;
+  ASSERT_TRUE(XdoTool("key F5"));
+  EXPECT_TRUE(WaitForTitle(std::to_string(first + 1)));
+  ASSERT_TRUE(XdoTool("key ctrl+r"));
+  EXPECT_TRUE(WaitForTitle(std::to_string(first + 2)));
+}
+
+TEST_F(Habits, CtrlPlusMinusAndZeroZoomTheWholePage) {
+  OpenAt("/zoom");
+  const std::pair<const char*, double> steps[] = {
+      {"key ctrl+minus", 0.9}, {"key ctrl+0", 1.0}, {"key ctrl+plus", 1.1}, {"key ctrl+equal", 1.25}};
+  for (const auto& [keys, zoom] : steps) {
+    ASSERT_TRUE(XdoTool(keys));
+    EXPECT_DOUBLE_EQ(webkit_web_view_get_zoom_level(view_), zoom) << keys;
+  }
+  EXPECT_FALSE(webkit_settings_get_zoom_text_only(webkit_web_view_get_settings(view_)));
+  Screenshot("browser_zoomed_page");
+}
+
+TEST_F(Habits, CtrlFFindsOnThePage) {
+  OpenAt("/find");
+  guint found = 0;
+  g_signal_connect(
+      webkit_web_view_get_find_controller(view_), "counted-matches",
+      G_CALLBACK(+[](WebKitFindController*, guint count, gpointer data) { *static_cast<guint*>(data) = count; }),
+      &found);
+  g_signal_connect(webkit_web_view_get_find_controller(view_), "found-text",
+                   G_CALLBACK(+[](WebKitFindController* finder, guint, gpointer) {
+                     webkit_find_controller_count_matches(finder, webkit_find_controller_get_search_text(finder),
+                                                          WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE, G_MAXUINT);
+                   }),
+                   nullptr);
+  ASSERT_TRUE(XdoTool("key ctrl+f"));
+  ASSERT_TRUE(XdoTool("type --delay 30 needle"));
+  EXPECT_TRUE(PumpUntil([&] { return found == 3; })) << found << " matches";
+  EXPECT_STREQ(webkit_find_controller_get_search_text(webkit_web_view_get_find_controller(view_)), "needle");
+}
+
+TEST_F(Habits, AnAddressThatCannotBeLoadedShowsItsOwnPageWithAReloadLink) {
+  const WindowHandle browser = OpenAt("/a");
+  const std::string address = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/User_User/Admin_Index_Main.asp";
+  host->NavigateBrowser(TopWindow(), 0, address);
+  ASSERT_TRUE(WaitForTitle("无法显示此网页")) << Title();
+  EXPECT_EQ(webkit_web_view_get_uri(view_), address) << "the address stays, so a reload tries it again";
+  ASSERT_TRUE(page->AttachToWindow(browser));
+  ASSERT_EQ(page->LinkCount(), 1);
+  EXPECT_EQ(Utf8(page->GetLinkText(1)), "重新载入");
+  Screenshot("browser_error_page");
+}
+
+TEST_F(Habits, ALineAlongTheTopShowsWhileAPageLoads) {
+  const WindowHandle browser = OpenAt("/a");
+  const auto top_left_is_the_line = [&] {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 20, 10);
+    cairo_t* cr = cairo_create(surface);
+    gtk_widget_draw(GTK_WIDGET(view_), cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const auto* pixel = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface));
+    const bool line = (pixel[5] & 0xffffff) == 0x0078d7;
+    cairo_surface_destroy(surface);
+    return line;
+  };
+  EXPECT_FALSE(top_left_is_the_line());
+  const int loads = LoadsFinished(browser);
+  host->NavigateBrowser(TopWindow(), 0, server_.Url("/slow"));
+  EXPECT_TRUE(PumpUntil(top_left_is_the_line, 1500)) << "no line while the page loads";
+  ASSERT_TRUE(WaitForPage(browser, loads));
+  EXPECT_FALSE(top_left_is_the_line()) << "the line stays after the page";
+}
+
+TEST_F(Habits, NewWindowLinksShowTheirPage) {
+  struct Case {
+    const char* page;
+    const char* title_after;  // the view's page after the click
+    size_t shell_opens;       // addresses handed to the desktop's browser
+  };
+  const Case cases[] = {{"/blank-same", "b", 0}, {"/open-script", "b", 0}, {"/blank-other", "opener", 1}};
+  for (const Case& c : cases) {
+    opened_.clear();
+    OpenAt(c.page);
+    ASSERT_TRUE(XdoTool("mousemove --window " + window_id_ + " 40 20 click 1"));
+    EXPECT_TRUE(WaitForTitle(c.title_after)) << c.page << " shows " << Title();
+    PumpFor(300);
+    EXPECT_EQ(opened_.size(), c.shell_opens) << c.page;
+    if (c.shell_opens > 0) {
+      EXPECT_EQ(opened_.front(), "http://example.invalid/x");
+    }
+    host->DestroyNativeWindow(TopWindow());
+  }
+}
+
+TEST_F(Habits, APageCannotOpenAWindowTheUserDidNotAskFor) {
+  OpenAt("/popup-unasked");
+  PumpFor(500);
+  EXPECT_EQ(Title(), "opener");
+  EXPECT_TRUE(opened_.empty());
+}
+
+TEST_F(Habits, ADownloadIsSavedWhereTheUserChooses) {
+  OpenAt("/download");
+  const fs::path folder = fs::temp_directory_path() / ("jlz-download-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  const fs::path target = folder / "saved.zip";
+  // The save dialog runs its own loop inside this process: a script of
+  // xdotool steps, started first, answers it as a user would.
+  const std::string answer =
+      "sh -c 'for i in $(seq 50); do w=$(xdotool search --onlyvisible --name \"保存文件\" | head -n1);"
+      " [ -n \"$w\" ] && break; sleep 0.2; done; [ -n \"$w\" ] || exit 1;"
+      " xdotool windowfocus --sync $w; sleep 0.3; xdotool key ctrl+a; xdotool type --delay 10 \"" +
+      target.string() + "\"; xdotool key Return'";
+  gchar** argv = nullptr;
+  ASSERT_TRUE(g_shell_parse_argv(answer.c_str(), nullptr, &argv, nullptr));
+  ASSERT_TRUE(g_spawn_async(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr));
+  g_strfreev(argv);
+  ASSERT_TRUE(XdoTool("mousemove --window " + window_id_ + " 40 20 click 1"));
+  const auto saved = [&] {
+    std::ifstream in(target, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {}) == "PK-payload";
+  };
+  EXPECT_TRUE(PumpUntil(saved, 15000)) << "nothing saved at " << target;
+  fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace jlz::webkit::testing

@@ -1,0 +1,303 @@
+// The Windows host's checks, run under Wine by wine_test.cpp beside it: a Windows program
+// whose subcommands exercise the real system calls and print one line per
+// finding. The Linux tests start it, read its lines and judge them.
+//
+//   check dispatch             the automation layer on real IDispatch objects
+//                              (an XML DOM and a dictionary); "ok" or "FAIL" lines
+//   check http [--cookie=NAME=VALUE@URL] URL...
+//                              WinINet's reads of each URL in turn, after the
+//                              cookie is put in the process's cookie store
+//   check pictures FOLDER      the host's decoders over the picture fixtures
+//   check window-tree          the window tree through the real calls, and
+//                              the page object's search for a document on it
+//   check tray ICO             the notification-area icon made from ICO
+
+#include <windows.h>
+
+#include <wininet.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "browser/access.h"
+#include "browser/dispatch.h"
+#include "platform/win32/mshtml/com_dispatch.h"
+#include "platform/win32/mshtml/mshtml_browsers.h"
+#include "page/web_page.h"
+#include "platform/win32/picture.h"
+#include "platform/win32/win32_host.h"
+
+namespace {
+
+using jlz::browser::DispatchRef;
+using jlz::browser::Variant;
+using jlz::browser::VariantType;
+
+int g_failures = 0;
+
+void Check(bool passed, const char* what, const std::string& detail = {}) {
+  if (passed) {
+    std::printf("ok %s\n", what);
+  } else {
+    std::printf("FAIL %s %s\n", what, detail.c_str());
+    ++g_failures;
+  }
+}
+
+IDispatch* CreateByProgId(const wchar_t* prog_id) {
+  CLSID clsid;
+  IDispatch* object = nullptr;
+  if (FAILED(CLSIDFromProgID(prog_id, &clsid)) ||
+      FAILED(
+          CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&object)))) {
+    return nullptr;
+  }
+  return object;
+}
+
+// The object's reference count, as AddRef and Release report it.
+ULONG RefCount(IUnknown* object) {
+  object->AddRef();
+  return object->Release();
+}
+
+// Equal values; objects are equal when they hold the same interface.
+bool Same(const Variant& a, const Variant& b) {
+  if (a.Type() == VariantType::Object && b.Type() == VariantType::Object) {
+    return jlz::mshtml::UnwrapDispatch(a.ToObject()) == jlz::mshtml::UnwrapDispatch(b.ToObject());
+  }
+  return a == b;
+}
+
+std::string Show(const Variant& value) {
+  return "type " + std::to_string(static_cast<int>(value.Type())) + " text " + value.ToText().value_or("(none)");
+}
+
+void CheckXmlDocument() {
+  using namespace jlz::browser;
+  IDispatch* raw = CreateByProgId(L"Msxml2.DOMDocument.3.0");
+  Check(raw != nullptr, "xml-created");
+  if (raw == nullptr) return;
+  const ULONG base = RefCount(raw);
+  {
+    DispatchRef doc = jlz::mshtml::WrapDispatch(raw);
+    Check(RefCount(raw) == base + 1, "xml-wrap-takes-one-reference");
+    {
+      DispatchRef copy = doc;
+      Check(RefCount(raw) == base + 1, "xml-copies-share-the-one-reference");
+    }
+    const std::string xml = "<r a=\"1\"><i>文字</i><i>2</i></r>";
+    Check(CallBoolMethod(doc, "loadXML", std::vector<Variant>{Variant(xml)}), "xml-call-bool");
+    const DispatchRef root = GetObjectProperty(doc, "documentElement");
+    Check(!root.IsEmpty(), "xml-get-object");
+    Check(GetTextProperty(root, "nodeName") == "r", "xml-get-text", GetTextProperty(root, "nodeName"));
+    Check(GetTextProperty(root, "NODENAME") == "r", "xml-names-without-case");
+    Check(GetTextProperty(root, "text") == "文字2", "xml-gbk-round-trip", GetTextProperty(root, "text"));
+    const DispatchRef items = GetObjectProperty(root, "childNodes");
+    Check(GetNumberProperty(items, "length") == 2.0, "xml-get-number");
+    const DispatchRef second = CallObjectMethod(items, "item", std::vector<Variant>{Variant(std::int32_t{1})});
+    Check(GetTextProperty(second, "text") == "2", "xml-call-object-with-int");
+    const DispatchRef first = CallObjectMethod(doc, "selectSingleNode", std::vector<Variant>{Variant("/r/i")});
+    Check(PutProperty(first, "text", Variant("新的")), "xml-put-text");
+    Check(GetTextProperty(first, "text") == "新的", "xml-put-reads-back", GetTextProperty(first, "text"));
+    const auto present = root->Call("getAttribute", std::vector<Variant>{Variant("a")});
+    Check(present && present->ToText() == "1", "xml-attribute-text");
+    const auto missing = root->Call("getAttribute", std::vector<Variant>{Variant("b")});
+    Check(missing && missing->Type() == VariantType::Null, "xml-missing-attribute-is-null",
+          missing ? Show(*missing) : "no answer");
+    Check(GetTextProperty(doc, "noSuchMember").empty() && !doc->Get("noSuchMember"), "xml-missing-member-is-soft");
+    Check(!PutProperty(doc, "noSuchMember", Variant("x")), "xml-put-missing-member-fails");
+    Check(!PutProperty(DispatchRef(), "text", Variant("x")), "xml-put-on-empty-fails");
+  }
+  Check(RefCount(raw) == base, "xml-references-given-back");
+  raw->Release();
+}
+
+void CheckDictionary() {
+  using namespace jlz::browser;
+  IDispatch* raw = CreateByProgId(L"Scripting.Dictionary");
+  Check(raw != nullptr, "dictionary-created");
+  if (raw == nullptr) return;
+  DispatchRef dictionary = jlz::mshtml::WrapDispatch(raw);
+  IDispatch* other = CreateByProgId(L"Scripting.Dictionary");
+  const DispatchRef object = jlz::mshtml::WrapDispatch(other);
+  const ULONG other_base = RefCount(other);
+  struct Entry {
+    const char* key;
+    Variant value;
+  };
+  const Entry entries[] = {
+      {"empty", Variant()},
+      {"int", Variant(std::int32_t{-7})},
+      {"double", Variant(2.5)},
+      {"true", Variant(true)},
+      {"text", Variant("汉字 and ascii")},
+      {"date", Variant(MakeDateTime(2024, 2, 29, 13, 45, 30))},
+      {"object", Variant(object)},
+      {"null", Variant(NullValue{})},
+      {"error", Variant(ErrorValue{static_cast<std::int32_t>(DISP_E_PARAMNOTFOUND)})},
+  };
+  for (const Entry& entry : entries) {
+    CallMethod(dictionary, "Add", std::vector<Variant>{Variant(entry.key), entry.value});
+    const auto back = dictionary->Call("Item", std::vector<Variant>{Variant(entry.key)});
+    const std::string name = std::string("dictionary-round-trip-") + entry.key;
+    Check(back && Same(*back, entry.value), name.c_str(), back ? Show(*back) : "no answer");
+  }
+  Check(GetNumberProperty(dictionary, "Count") == 9.0, "dictionary-count");
+  Check(CallBoolMethod(dictionary, "Exists", std::vector<Variant>{Variant("text")}), "dictionary-exists");
+  Check(!CallBoolMethod(dictionary, "Exists", std::vector<Variant>{Variant("nothing")}), "dictionary-not-exists");
+  const auto truth = dictionary->Call("Item", std::vector<Variant>{Variant("true")});
+  Check(truth && VariantToNumber(*truth) == -1.0, "dictionary-true-reads-as-minus-one");
+  Check(RefCount(other) == other_base + 1, "dictionary-holds-one-reference-to-the-object");
+  CallMethod(dictionary, "RemoveAll");
+  Check(RefCount(other) == other_base, "dictionary-gives-the-reference-back");
+  other->Release();
+  raw->Release();
+}
+
+// Reads each address in turn in one process, so that cookies an answer sets
+// go with the next request.
+int RunHttp(const std::vector<std::string>& args) {
+  auto host = jlz::win32::Win32Host::Create();
+  if (host == nullptr) return 2;
+  for (const std::string& arg : args) {
+    if (arg.rfind("--cookie=", 0) == 0) {
+      // A cookie the browser control would have: the process's store is one.
+      const std::string cookie = arg.substr(9);
+      const size_t at = cookie.find('@');
+      const size_t equals = cookie.find('=');
+      const std::string url = cookie.substr(at + 1);
+      InternetSetCookieA(url.c_str(), cookie.substr(0, equals).c_str(),
+                         cookie.substr(equals + 1, at - equals - 1).c_str());
+      continue;
+    }
+    const jlz::platform::Bytes body = host->HttpGet(arg);
+    std::printf("bytes %zu\nbody ", body.size());
+    for (size_t i = 0; i < body.size() && i < 64; ++i) std::printf("%02x", body[i]);
+    std::printf("\n");
+  }
+  return 0;
+}
+
+int RunPictures(const std::string& folder) {
+  for (const char* file : {"picture.jpg", "picture.bmp", "picture.gif", "picture.ico", "picture.cur", "picture8.pcx"}) {
+    std::ifstream in(folder + "\\" + file, std::ios::binary);
+    const jlz::platform::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto image = jlz::common::DecodePicture(bytes, jlz::win32::PictureDecoders());
+    if (!image) {
+      std::printf("picture %s none\n", file);
+      continue;
+    }
+    std::printf("picture %s %dx%d", file, image->width, image->height);
+    for (int y = 0; y < image->height && y < 3; ++y) {
+      for (int x = 0; x < image->width && x < 5; ++x) std::printf(" %06x", image->Pixel(x, y) & 0xFFFFFF);
+    }
+    std::printf("\n");
+  }
+  return 0;
+}
+
+// A window whose events go nowhere: the checks read the tree only.
+class QuietEvents final : public jlz::platform::WindowEvents {
+ public:
+  void OnControlEvent(int) override {}
+  void OnTimer(int) override {}
+  void OnMenu(const std::vector<int>&) override {}
+  void OnCloseRequest() override {}
+  void OnTray(int) override {}
+};
+
+int RunWindowTree() {
+  using jlz::platform::ControlKind;
+  using jlz::platform::WindowHandle;
+  auto host = jlz::win32::Win32Host::Create();
+  if (host == nullptr) return 2;
+  host->SetBrowserFactory(jlz::mshtml::MakeMshtmlBrowsers());
+  jlz::platform::WindowDesign design{.name = "TreeWindow", .title = "tree", .width = 300, .height = 200};
+  design.controls = {
+      {.name = "label", .kind = ControlKind::Label, .caption = "label", .place = {8, 8, 80, 20}},
+      {.name = "edit", .kind = ControlKind::Edit, .place = {8, 32, 80, 24}},
+      {.name = "timer", .kind = ControlKind::Timer, .period = 0},
+      {.name = "button", .kind = ControlKind::Button, .caption = "go", .place = {8, 60, 80, 24}},
+      {.name = "browser", .kind = ControlKind::Browser, .caption = "about:blank", .place = {100, 8, 180, 150}},
+  };
+  QuietEvents events;
+  const WindowHandle window = host->CreateNativeWindow(design, events);
+  Check(window != 0, "tree-window-created");
+  std::string classes;
+  for (WindowHandle child = host->FindNextChild(window, 0); child != 0; child = host->FindNextChild(window, child)) {
+    classes += host->ReadClassName(child, 256) + ";";
+  }
+  Check(classes == "Static;Edit;Button;JlzBrowserControl;", "tree-children-in-creation-order", classes);
+  Check(host->ControlHandle(window, 2) == 0, "tree-a-timer-has-no-window");
+  Check(host->ReadClassName(window, 4) == "Jlz", "tree-class-name-fits-its-buffer", host->ReadClassName(window, 4));
+  const std::uint32_t message = host->RegisterMessage("WM_HTML_GETOBJECT");
+  Check(message >= 0xC000 && message == host->RegisterMessage("WM_HTML_GETOBJECT"), "tree-registered-message");
+  Check(host->SendMessageWithTimeout(window, WM_GETTEXTLENGTH, 0, 0, 1000) == 4, "tree-send-with-time-out");
+  Check(host->SendMessageWithTimeout(0, WM_GETTEXTLENGTH, 0, 0, 1000) == 0, "tree-send-to-no-window");
+  Check(host->ObjectFromResult(0).IsEmpty(), "tree-no-object-from-nothing");
+  // Let the control load what it can, then look for its document as the program does.
+  for (int i = 0; i < 20; ++i) {
+    host->ProcessPendingMessages();
+    host->Sleep(50);
+  }
+  jlz::page::WebPage page(*host, *host);
+  const ULONGLONG start = GetTickCount64();
+  const WindowHandle document_window = page.FindBrowserWindow(window);
+  std::printf("document-window %s\n", document_window != 0 ? host->ReadClassName(document_window, 64).c_str() : "none");
+  Check(!page.AttachToWindow(window), "tree-attach-fails-softly-without-a-document");
+  Check(page.GetDocument().IsEmpty(), "tree-page-stays-detached");
+  Check(GetTickCount64() - start < 10'000, "tree-search-is-bounded");
+  host->DestroyNativeWindow(window);
+  Check(host->FindNextChild(window, 0) == 0, "tree-destroyed-window-has-no-children");
+  return 0;
+}
+
+int RunTray(const std::string& ico_path) {
+  auto host = jlz::win32::Win32Host::Create();
+  if (host == nullptr) return 2;
+  std::ifstream in(ico_path, std::ios::binary);
+  const jlz::platform::Bytes ico((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const jlz::platform::WindowDesign design{.name = "TrayWindow", .title = "tray", .width = 200, .height = 100};
+  QuietEvents events;
+  const auto window = host->CreateNativeWindow(design, events);
+  Check(window != 0, "tray-window-created");
+  constexpr std::uint32_t kCallback = 32868;
+  Check(host->AddTrayIcon(window, 1, kCallback, ico, "提示"), "tray-add");
+  Check(host->ModifyTrayIcon(window, 1, ico, std::string(100, 'x')), "tray-modify-with-a-long-tip");
+  Check(!host->ModifyTrayIcon(window, 2, ico, "none"), "tray-modify-unknown-icon-fails");
+  Check(host->RemoveTrayIcon(window, 1), "tray-remove");
+  Check(!host->RemoveTrayIcon(window, 1), "tray-remove-twice-fails");
+  Check(host->AddTrayIcon(window, 3, kCallback, {}, "no picture"), "tray-add-without-a-picture");
+  // The window takes its icons with it.
+  host->DestroyNativeWindow(window);
+  Check(!host->RemoveTrayIcon(window, 3), "tray-gone-with-its-window");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return 2;
+  if (args[0] == "http") return RunHttp(std::vector<std::string>(args.begin() + 1, args.end()));
+  if (args[0] == "pictures" && args.size() == 2) {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    return RunPictures(args[1]);
+  }
+  if (args[0] == "window-tree" || (args[0] == "tray" && args.size() == 2)) {
+    const int status = args[0] == "tray" ? RunTray(args[1]) : RunWindowTree();
+    std::printf("failures %d\n", g_failures);
+    return status != 0 ? status : (g_failures == 0 ? 0 : 1);
+  }
+  if (args[0] != "dispatch") return 2;
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  CheckXmlDocument();
+  CheckDictionary();
+  CoUninitialize();
+  std::printf("failures %d\n", g_failures);
+  return g_failures == 0 ? 0 : 1;
+}
