@@ -1,0 +1,43 @@
+#pragma once
+// The rules that go with the seam's vocabulary (platform/vocabulary.h), as
+// every host applies them: the tray tip's cut, the numbering of registered
+// messages, and a window that wants no events.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/vocabulary.h"
+
+namespace jlz::common {
+
+// A tray tip as the shell keeps it: at most kTrayTipMaxBytes bytes of GBK,
+// cut before a character that would not fit whole.
+std::string CutTrayTip(std::string_view tip);
+
+// RegisterWindowMessageA's numbering: the same number for the same name
+// throughout the run (names compare without regard to case, as Windows
+// compares them), new names from kFirstRegisteredMessage up.
+class RegisteredMessages {
+ public:
+  std::uint32_t Register(std::string_view name);
+
+ private:
+  std::map<std::string, std::uint32_t> numbers_;
+};
+
+// A window whose owner wants none of its events: tools, probes and tests
+// that open windows only to hold a browser.
+class NullWindowEvents final : public platform::WindowEvents {
+ public:
+  void OnControlEvent(int) override {}
+  void OnTimer(int) override {}
+  void OnMenu(const std::vector<int>&) override {}
+  void OnCloseRequest() override {}
+  void OnTray(int) override {}
+};
+
+}  // namespace jlz::common

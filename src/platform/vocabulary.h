@@ -1,0 +1,38 @@
+#pragma once
+// The seam's own vocabulary: the codes, names and bounds that the program
+// and every host must agree on. Each is written here once; hosts take the
+// rules that go with them from platform/common/seam_rules.h.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace jlz::platform {
+
+// What the notification-area icon's callback message carries in its low
+// word: the mouse message that reached the icon (WindowEvents::OnTray).
+enum TrayEvent : int {
+  kTrayLeftUp = 1,       // WM_LBUTTONUP
+  kTrayDoubleClick = 2,  // WM_LBUTTONDBLCLK
+  kTrayRightUp = 3,      // WM_RBUTTONUP
+};
+
+// A tray tip holds at most 63 bytes with its terminator (the szTip of the
+// first NOTIFYICONDATAA): 62 bytes of GBK text, never half a character.
+inline constexpr int kTrayTipMaxBytes = 62;
+
+// The window that holds a browser's document, and the registered message it
+// answers with the document (the browser control of the original platform).
+inline constexpr char kDocumentWindowClass[] = "Internet Explorer_Server";
+inline constexpr char kDocumentObjectMessage[] = "WM_HTML_GETOBJECT";
+
+// RegisterWindowMessageA hands out numbers from 0xC000 up.
+inline constexpr std::uint32_t kFirstRegisteredMessage = 0xC000;
+
+// The captcha read: a user waits for it, so it connects within 5 s and has
+// the whole picture (redirects included) within 10 s, or gives up.
+inline constexpr int kHttpConnectTimeoutMs = 5'000;
+inline constexpr int kHttpTotalTimeoutMs = 10'000;
+// The most body bytes a read keeps; a captcha is a few kilobytes.
+inline constexpr std::size_t kHttpMaxBodyBytes = 8u << 20;
+
+}  // namespace jlz::platform
