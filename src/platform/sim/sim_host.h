@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/seam_rules.h"
 #include "platform/host.h"
 
 namespace jlz::sim {
@@ -258,7 +259,7 @@ class SimHost final : public platform::Host {
   bool refuse_windows_ = false;
   HttpServer http_server_;
   std::vector<std::string> http_requests_;
-  std::map<std::string, std::uint32_t> registered_messages_;
+  common::RegisteredMessages registered_messages_;
   std::vector<SentMessage> sent_;
   std::vector<int> class_name_buffers_;
   std::filesystem::path root_;

@@ -8,13 +8,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/common/seam_rules.h"
 #include "platform/win32/picture.h"
 #include "platform/win32/win32_host.h"
 
 namespace jlz::win32 {
 namespace {
 
-// The icon's data; the tip is cut to what the structure holds.
+// The icon's data without its contents.
 NOTIFYICONDATAA IconData(HWND window, std::uint32_t id) {
   NOTIFYICONDATAA data{};
   data.cbSize = NOTIFYICONDATAA_V2_SIZE;
@@ -23,16 +24,22 @@ NOTIFYICONDATAA IconData(HWND window, std::uint32_t id) {
   return data;
 }
 
+// Adds or modifies an icon with its picture and tip. Bytes that give no
+// icon are refused, as every host refuses them: the shell would show an
+// empty square that the user could not tell from a missing icon.
 bool Notify(DWORD what, NOTIFYICONDATAA& data, const platform::Bytes& ico, const std::string& tip) {
   const HICON icon = MakeIcon(ico, GetSystemMetrics(SM_CXSMICON));
-  data.uFlags |= NIF_TIP | (icon != nullptr ? NIF_ICON : 0);
+  if (icon == nullptr) return false;
+  data.uFlags |= NIF_TIP | NIF_ICON;
   data.hIcon = icon;
-  const size_t length = std::min(tip.size(), sizeof data.szTip - 1);
-  std::memcpy(data.szTip, tip.data(), length);
-  data.szTip[length] = '\0';
+  // The tip is cut by the seam's rule, never inside a GBK character.
+  const std::string cut = common::CutTrayTip(tip);
+  static_assert(sizeof data.szTip > platform::kTrayTipMaxBytes);
+  std::memcpy(data.szTip, cut.data(), cut.size());
+  data.szTip[cut.size()] = '\0';
   const bool done = Shell_NotifyIconA(what, &data) != FALSE;
   // The shell keeps its own copy of the icon.
-  if (icon != nullptr) DestroyIcon(icon);
+  DestroyIcon(icon);
   return done;
 }
 

@@ -24,9 +24,9 @@
 
 #include "browser/access.h"
 #include "browser/dispatch.h"
+#include "page/web_page.h"
 #include "platform/win32/mshtml/com_dispatch.h"
 #include "platform/win32/mshtml/mshtml_browsers.h"
-#include "page/web_page.h"
 #include "platform/win32/picture.h"
 #include "platform/win32/win32_host.h"
 
@@ -271,10 +271,15 @@ int RunTray(const std::string& ico_path) {
   Check(!host->ModifyTrayIcon(window, 2, ico, "none"), "tray-modify-unknown-icon-fails");
   Check(host->RemoveTrayIcon(window, 1), "tray-remove");
   Check(!host->RemoveTrayIcon(window, 1), "tray-remove-twice-fails");
-  Check(host->AddTrayIcon(window, 3, kCallback, {}, "no picture"), "tray-add-without-a-picture");
+  // Bytes that are no picture give no icon: refused, as every host refuses them.
+  const jlz::platform::Bytes not_a_picture = {'n', 'o', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'};
+  Check(!host->AddTrayIcon(window, 3, kCallback, not_a_picture, "no picture"), "tray-add-without-a-picture-fails");
+  Check(!host->AddTrayIcon(window, 3, kCallback, {}, "no picture"), "tray-add-with-no-bytes-fails");
+  Check(host->AddTrayIcon(window, 4, kCallback, ico, "kept"), "tray-add-another");
+  Check(!host->ModifyTrayIcon(window, 4, not_a_picture, "x"), "tray-modify-without-a-picture-fails");
   // The window takes its icons with it.
   host->DestroyNativeWindow(window);
-  Check(!host->RemoveTrayIcon(window, 3), "tray-gone-with-its-window");
+  Check(!host->RemoveTrayIcon(window, 4), "tray-gone-with-its-window");
   return 0;
 }
 

@@ -64,7 +64,7 @@ TEST_F(Wine, TheTrayIconIsAddedChangedAndRemoved) {
   // Wine accepts the icon and shows nothing; the calls' results are what can be seen here.
   const std::string output =
       RunToEnd(kBin + "/win32_check.exe", {"tray", WindowsPath(std::string(JLZ_PICTURE_FIXTURES) + "/icon16_32.ico")});
-  EXPECT_EQ(Lines(output, "ok ").size(), 8u) << output;
+  EXPECT_EQ(Lines(output, "ok ").size(), 11u) << output;
   EXPECT_TRUE(Lines(output, "FAIL").empty()) << output;
 }
 

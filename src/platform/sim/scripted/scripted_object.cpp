@@ -1,4 +1,4 @@
-#include "platform/sim/scripted_object.h"
+#include "platform/sim/scripted/scripted_object.h"
 
 #include <algorithm>
 #include <cctype>

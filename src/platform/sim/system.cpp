@@ -1,0 +1,69 @@
+// Files, folders, libraries and the shell, all inside the host's temporary folder.
+
+#include "platform/sim/sim_host.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace jlz::sim {
+namespace fs = std::filesystem;
+using platform::WindowHandle;
+
+std::string SimHost::ProgramFolder() {
+  return (root_ / "program").string() + PathSeparator();
+}
+
+bool SimHost::SetCurrentFolder(const std::string& path) {
+  if (!fs::is_directory(path)) return false;
+  current_folder_ = path;
+  return true;
+}
+
+std::string SimHost::Resolve(const std::string& path) const {
+  // A relative path is relative to the program's current folder, never to the test's.
+  return path.empty() || path[0] == '/' ? path : current_folder_ + path;
+}
+
+bool SimHost::PathExists(const std::string& path) {
+  std::error_code error;
+  return !path.empty() && fs::exists(Resolve(path), error);
+}
+
+bool SimHost::WriteFile(const std::string& path, const platform::Bytes& bytes) {
+  std::ofstream out(Resolve(path), std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+platform::LibraryHandle SimHost::LoadLibraryByName(const std::string& name) {
+  const auto library = libraries_.find(name);
+  if (library == libraries_.end()) return nullptr;
+  // The program's folder first, then the system directory, as a standard search would.
+  const bool found = PathExists(ProgramFolder() + name) ||
+                     (!SystemDirectory().empty() && PathExists((fs::path(SystemDirectory()) / name).string()));
+  if (!found) return nullptr;
+  library_handles_.push_back(std::make_unique<std::string>(name));
+  return library_handles_.back().get();
+}
+
+void* SimHost::FindEntryPoint(platform::LibraryHandle library, const std::string& name) {
+  if (library == nullptr) return nullptr;
+  const auto& entries = libraries_[*static_cast<std::string*>(library)];
+  const auto entry = entries.find(name);
+  return entry != entries.end() ? entry->second : nullptr;
+}
+
+void SimHost::FreeLibrary(platform::LibraryHandle library) {
+  if (library != nullptr) freed_.push_back(*static_cast<std::string*>(library));
+}
+
+void SimHost::ShellOpen(const std::string& verb, const std::string& address) {
+  shell_opens_.emplace_back(verb, address);
+}
+
+void SimHost::ProvideLibrary(const std::string& name, std::map<std::string, void*> entry_points) {
+  libraries_[name] = std::move(entry_points);
+}
+
+}  // namespace jlz::sim

@@ -1,0 +1,48 @@
+// The notification area: icons by window and id, with the seam's tip rule.
+
+#include "platform/sim/sim_host.h"
+
+#include <algorithm>
+
+#include "platform/common/seam_rules.h"
+
+namespace jlz::sim {
+using platform::WindowHandle;
+
+namespace {
+
+// An icon file starts with a reserved 0, type 1 and at least one image.
+bool LooksLikeIcon(const platform::Bytes& ico) {
+  return ico.size() >= 6 && ico[0] == 0 && ico[1] == 0 && ico[2] == 1 && ico[3] == 0 && (ico[4] | ico[5]) != 0;
+}
+
+}  // namespace
+
+bool SimHost::AddTrayIcon(WindowHandle window, std::uint32_t id, std::uint32_t callback_message,
+                          const platform::Bytes& ico, const std::string& tip) {
+  if (!LooksLikeIcon(ico)) return false;
+  for (const TrayIcon& icon : tray_) {
+    if (icon.window == window && icon.id == id) return false;
+  }
+  tray_.push_back({window, id, callback_message, ico, common::CutTrayTip(tip)});
+  return true;
+}
+
+bool SimHost::ModifyTrayIcon(WindowHandle window, std::uint32_t id, const platform::Bytes& ico,
+                             const std::string& tip) {
+  if (!LooksLikeIcon(ico)) return false;
+  for (TrayIcon& icon : tray_) {
+    if (icon.window == window && icon.id == id) {
+      icon.ico = ico;
+      icon.tip = common::CutTrayTip(tip);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool SimHost::RemoveTrayIcon(WindowHandle window, std::uint32_t id) {
+  return std::erase_if(tray_, [&](const TrayIcon& icon) { return icon.window == window && icon.id == id; }) > 0;
+}
+
+}  // namespace jlz::sim
