@@ -325,6 +325,11 @@ TEST_F(WindowTest, TheTrayIconGoesWithTheWindow) {
   EXPECT_TRUE(host.TrayIcons().empty());
   host.TrayMessage(7, 1);
   EXPECT_TRUE(ran.empty());
+  // Made again, the window starts without an icon and adds one.
+  ASSERT_TRUE(window.Create());
+  window.SetTrayIcon(7, 0x8064, kIcon, "tip");
+  ASSERT_EQ(host.TrayIcons().size(), 1u);
+  EXPECT_EQ(host.TrayIcons()[0].window, window.Handle());
 }
 
 }  // namespace
