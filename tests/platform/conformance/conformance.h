@@ -173,8 +173,8 @@ class Rig {
 
 // One row of the table: a case stated once for every host.
 struct Case {
-  const char* name;    // "window.login.drawn"
-  const char* checks;  // what it shows, in a sentence
+  std::string name;    // "window.login.drawn"
+  std::string checks;  // what it shows, in a sentence
   std::vector<Need> needs;
   // Runs the case; each failed check is one line appended to `failures`.
   std::function<void(Rig& rig, std::vector<std::string>& failures)> run;
