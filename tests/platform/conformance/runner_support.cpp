@@ -65,7 +65,8 @@ std::string CaseName(const ::testing::TestParamInfo<const Case*>& info) {
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Conformance, Table, ::testing::ValuesIn(AllCases()), CaseName);
+// Named after the host, so that each host's rows are their own ctest entries.
+INSTANTIATE_TEST_SUITE_P(JLZ_CONFORMANCE_HOST, Table, ::testing::ValuesIn(AllCases()), CaseName);
 
 }  // namespace
 
