@@ -37,8 +37,12 @@ ClassAndStyle ClassOf(const platform::ControlDesign& design) {
     }
     case ControlKind::Button:
       return {"BUTTON", static_cast<DWORD>(design.default_button ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), 0};
-    case ControlKind::GroupBox: return {"BUTTON", BS_GROUPBOX, 0};
-    case ControlKind::PageControl: return {WC_TABCONTROLA, WS_CLIPSIBLINGS, 0};
+    // A group box draws only its frame and caption. Transparent, it clips
+    // neither its window's background nor the controls laid over it, which
+    // come after it in the design and so lie below it in the z-order.
+    case ControlKind::GroupBox: return {"BUTTON", BS_GROUPBOX, WS_EX_TRANSPARENT};
+    // Its pages are its children, drawn over it.
+    case ControlKind::PageControl: return {WC_TABCONTROLA, WS_CLIPCHILDREN, 0};
     case ControlKind::TabPage: return {"STATIC", WS_CLIPCHILDREN, 0};
     case ControlKind::DrawPanel: return {"STATIC", SS_OWNERDRAW, 0};
     case ControlKind::Browser:
@@ -68,6 +72,14 @@ int IndexOfName(const NativeWindow& window, const std::string& name) {
   return -1;
 }
 
+// The tab page that holds a control, or nullptr.
+const NativeControl* PageHolding(const NativeWindow& window, const platform::ControlDesign& control) {
+  const int parent = control.parent.empty() ? -1 : IndexOfName(window, control.parent);
+  if (parent < 0) return nullptr;
+  const NativeControl& holder = window.controls[static_cast<size_t>(parent)];
+  return holder.design->kind == ControlKind::TabPage ? &holder : nullptr;
+}
+
 }  // namespace
 
 HWND Win32Host::ParentOf(NativeWindow& window, const platform::ControlDesign& control) {
@@ -85,18 +97,28 @@ HWND Win32Host::CreateControl(NativeWindow& window, int index) {
   RECT place{design.place.left, design.place.top, design.place.left + design.place.width,
              design.place.top + design.place.height};
   if (design.kind == ControlKind::TabPage) {
-    // A page fills its page control's display area, in the control's parent.
+    // A page is a child of its page control and fills the display area
+    // below the tabs; the tab goes in first, so that the area leaves room for it.
     HWND tabs = parent;
-    GetWindowRect(tabs, &place);
-    MapWindowPoints(nullptr, GetParent(tabs), reinterpret_cast<POINT*>(&place), 2);
-    TabCtrl_AdjustRect(tabs, FALSE, &place);
     TCITEMA item{};
     item.mask = TCIF_TEXT;
     item.pszText = const_cast<char*>(design.caption.c_str());
     SendMessageA(tabs, TCM_INSERTITEMA, TabCtrl_GetItemCount(tabs), reinterpret_cast<LPARAM>(&item));
-    parent = GetParent(tabs);
+    GetClientRect(tabs, &place);
+    TabCtrl_AdjustRect(tabs, FALSE, &place);
+  } else if (const NativeControl* page = PageHolding(window, design); page != nullptr && page->hwnd != nullptr) {
+    // A page's controls are placed from its page control's corner, as the
+    // design has them, while the page itself starts below the tabs.
+    POINT corner{0, 0};
+    MapWindowPoints(ParentOf(window, *page->design), page->hwnd, &corner, 1);
+    OffsetRect(&place, corner.x, corner.y);
   }
-  if (design.kind == ControlKind::Browser) return browsers_->CreateBrowser(parent, place, id, design.caption);
+  if (design.kind == ControlKind::Browser) {
+    const HWND browser = browsers_->CreateBrowser(parent, place, id, design.caption);
+    // A browser designed hidden loads its address out of sight until shown.
+    if (browser != nullptr && !design.visible) ShowWindow(browser, SW_HIDE);
+    return browser;
+  }
   const ClassAndStyle cls = ClassOf(design);
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS | cls.style;
   if (design.visible) style |= WS_VISIBLE;
@@ -150,12 +172,16 @@ void Win32Host::ShowSelectedPage(NativeWindow& window, HWND tabs) {
 void Win32Host::OnCommand(NativeWindow& window, int id, int code, HWND from) {
   if (from == nullptr && id >= kFirstMenuId) {
     const auto item = static_cast<size_t>(id - kFirstMenuId);
-    if (item < window.menu_paths.size()) window.events->OnMenu(window.menu_paths[item]);
+    if (item < window.menu_paths.size()) {
+      Deliver(window.hwnd, [path = window.menu_paths[item]](platform::WindowEvents& events) { events.OnMenu(path); });
+    }
     return;
   }
   if (id == IDCANCEL && from == nullptr) {
     // Esc, through the dialog keys of the loop.
-    if (window.design->escape_closes) window.events->OnCloseRequest();
+    if (window.design->escape_closes) {
+      Deliver(window.hwnd, [](platform::WindowEvents& events) { events.OnCloseRequest(); });
+    }
     return;
   }
   const int index = id - kFirstControlId;
@@ -163,12 +189,15 @@ void Win32Host::OnCommand(NativeWindow& window, int id, int code, HWND from) {
   NativeControl& control = window.controls[static_cast<size_t>(index)];
   switch (control.design->kind) {
     case ControlKind::Button:
-      if (code == BN_CLICKED) window.events->OnControlEvent(index);
+      if (code == BN_CLICKED)
+        Deliver(window.hwnd, [index](platform::WindowEvents& events) { events.OnControlEvent(index); });
       break;
     case ControlKind::HyperLink:
       if (code == STN_CLICKED) {
-        ShellOpen("open", control.design->address);
-        window.events->OnControlEvent(index);
+        Deliver(window.hwnd, [this, index, address = control.design->address](platform::WindowEvents& events) {
+          ShellOpen("open", address);
+          events.OnControlEvent(index);
+        });
       }
       break;
     case ControlKind::Edit:
@@ -181,7 +210,7 @@ void Win32Host::OnCommand(NativeWindow& window, int id, int code, HWND from) {
           SendMessageA(control.hwnd, EM_SETSEL, kept.size(), kept.size());
           MessageBeep(MB_OK);
         }
-        window.events->OnControlEvent(index);
+        Deliver(window.hwnd, [index](platform::WindowEvents& events) { events.OnControlEvent(index); });
       } else if (code == EN_KILLFOCUS && control.design->edit.whole_number) {
         const std::string text = ControlText(reinterpret_cast<WindowHandle>(window.hwnd), index);
         const std::string number = platform::WholeNumberText(text);

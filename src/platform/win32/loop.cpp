@@ -10,7 +10,62 @@ bool Win32Host::TranslateDialogKeys(MSG& message) {
   // that holds the focus, as a dialog box has them.
   if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST) return false;
   HWND root = GetAncestor(message.hwnd, GA_ROOT);
-  return root != nullptr && Find(root) != nullptr && IsDialogMessageA(root, &message);
+  NativeWindow* window = root != nullptr ? Find(root) : nullptr;
+  if (window == nullptr) return false;
+  // Controls inside group boxes and pages are tab stops too, in the
+  // design's order, which the dialog manager's walk of the z-order misses.
+  if (message.message == WM_KEYDOWN && message.wParam == VK_TAB && (GetKeyState(VK_CONTROL) & 0x8000) == 0 &&
+      MoveFocus(*window, (GetKeyState(VK_SHIFT) & 0x8000) != 0)) {
+    return true;
+  }
+  return IsDialogMessageA(root, &message);
+}
+
+namespace {
+
+bool IsTabStop(const NativeControl& control) {
+  return control.hwnd != nullptr && control.design->kind != platform::ControlKind::Browser &&
+         control.design->tab_stop && ::IsWindowVisible(control.hwnd) && ::IsWindowEnabled(control.hwnd);
+}
+
+void FocusControl(const NativeControl& control) {
+  SetFocus(control.hwnd);
+  // As a dialog box does: an edit box taken by the keyboard selects its text.
+  if (control.design->kind == platform::ControlKind::Edit) SendMessageA(control.hwnd, EM_SETSEL, 0, -1);
+}
+
+}  // namespace
+
+bool Win32Host::MoveFocus(NativeWindow& window, bool backward) {
+  const HWND focus = GetFocus();
+  const int count = static_cast<int>(window.controls.size());
+  int current = -1;
+  for (int i = 0; i < count; ++i) {
+    const NativeControl& control = window.controls[static_cast<size_t>(i)];
+    if (control.hwnd == nullptr || (control.hwnd != focus && IsChild(control.hwnd, focus) == FALSE)) continue;
+    if (control.design->kind == platform::ControlKind::Browser) return false;
+    current = i;
+  }
+  for (int step = 1; step <= count; ++step) {
+    const int start = current < 0 ? (backward ? 0 : count - 1) : current;
+    const int next = ((backward ? start - step : start + step) % count + count) % count;
+    if (IsTabStop(window.controls[static_cast<size_t>(next)])) {
+      FocusControl(window.controls[static_cast<size_t>(next)]);
+      return true;
+    }
+  }
+  return true;
+}
+
+void Win32Host::RestoreFocus(NativeWindow& window) {
+  if (window.last_focus != nullptr && IsChild(window.hwnd, window.last_focus) && ::IsWindowVisible(window.last_focus) &&
+      ::IsWindowEnabled(window.last_focus)) {
+    SetFocus(window.last_focus);
+    return;
+  }
+  for (const NativeControl& control : window.controls) {
+    if (IsTabStop(control)) return FocusControl(control);
+  }
 }
 
 void Win32Host::DispatchOne(MSG& message) {
@@ -50,6 +105,60 @@ void Win32Host::ProcessPendingMessages() {
     }
     DispatchOne(message);
   }
+}
+
+void Win32Host::Deliver(HWND window, std::function<void(platform::WindowEvents&)> event, int timer) {
+  if (holds_ == 0) {
+    if (NativeWindow* w = Find(window)) event(*w->events);
+    return;
+  }
+  if (timer >= 0 && !held_timers_.insert({window, timer}).second) return;
+  held_.emplace_back(window, std::move(event));
+}
+
+void Win32Host::ReleaseProgramEvents() {
+  if (holds_ == 0 || --holds_ > 0) return;
+  held_timers_.clear();
+  // An event may hold again (a handler that reads HTTP): the rest then wait
+  // for that hold too.
+  while (holds_ == 0 && !held_.empty()) {
+    auto [window, event] = std::move(held_.front());
+    held_.pop_front();
+    // A window destroyed meanwhile takes its events with it.
+    if (NativeWindow* w = Find(window)) event(*w->events);
+  }
+}
+
+bool Win32Host::WaitWithProgramEventsHeld(HANDLE object, int timeout_ms) {
+  ++holds_;
+  // GetTickCount wraps after 49 days; the difference of two readings does not.
+  const DWORD start = GetTickCount();
+  const auto limit = static_cast<DWORD>(timeout_ms);
+  bool signalled = false;
+  for (;;) {
+    const DWORD passed = GetTickCount() - start;
+    if (passed >= limit) break;
+    const DWORD woke = MsgWaitForMultipleObjects(1, &object, FALSE, limit - passed, QS_ALLINPUT);
+    if (woke == WAIT_OBJECT_0) {
+      signalled = true;
+      break;
+    }
+    if (woke != WAIT_OBJECT_0 + 1) break;
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) {
+        // The quit belongs to the outer loop, after the wait.
+        quit_posted_ = true;
+        quit_code_ = static_cast<int>(message.wParam);
+        continue;
+      }
+      DispatchOne(message);
+    }
+  }
+  // What the user did meanwhile runs after the program's current handler,
+  // not in the middle of it.
+  if (taskbar_owner_ == nullptr || !PostMessageA(taskbar_owner_, kReleaseHoldMessage, 0, 0)) ReleaseProgramEvents();
+  return signalled;
 }
 
 void Win32Host::PostQuit(int code) {

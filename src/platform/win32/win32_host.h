@@ -10,8 +10,11 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +43,7 @@ struct NativeWindow {
   HICON icon = nullptr;
   std::vector<NativeControl> controls;
   std::vector<std::vector<int>> menu_paths;  // by command id less kFirstMenuId
+  HWND last_focus = nullptr;                 // where the focus was when the window was last deactivated
 };
 
 // Control ids: the design's index plus this, so WM_COMMAND finds the control.
@@ -123,6 +127,19 @@ class Win32Host final : public platform::Host {
   // (group boxes, tab pages) whose notifications go up to their window.
   LRESULT HandleMessage(NativeWindow& window, UINT message, WPARAM wparam, LPARAM lparam);
   static LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+  // Runs the program's reaction to an event of `window` now, or, while the
+  // program's events are held, after the hold in the order they came; a
+  // timer's ticks (`timer` its index) wait as one.
+  void Deliver(HWND window, std::function<void(platform::WindowEvents&)> event, int timer = -1);
+  // Runs the message loop until `object` is signalled or `timeout_ms` has
+  // passed, with the program's events held: windows paint, take typing and
+  // tick their timers while the program waits for a call that cannot block
+  // the GUI thread. The held events run once the loop next dispatches after
+  // the program's current handler. True when the object was signalled.
+  bool WaitWithProgramEventsHeld(HANDLE object, int timeout_ms);
+  // The message the host's own window takes to give a hold back.
+  static constexpr UINT kReleaseHoldMessage = WM_APP + 1;
+  void ReleaseProgramEvents();
 
  private:
   Win32Host() = default;
@@ -135,6 +152,11 @@ class Win32Host final : public platform::Host {
   void ShowSelectedPage(NativeWindow& window, HWND tabs);
   // The top-level window whose message the loop hands to IsDialogMessage.
   bool TranslateDialogKeys(MSG& message);
+  // Tab and Shift+Tab: the focus to the next or previous tab stop in the
+  // design's order; false when the focus is in a browser, whose page takes it.
+  bool MoveFocus(NativeWindow& window, bool backward);
+  // The focus on activation: where it was, or else the first tab stop.
+  void RestoreFocus(NativeWindow& window);
   void DispatchOne(MSG& message);
   bool IsTrayCallback(HWND window, UINT message) const;
   void RemoveTrayIcons(HWND window);
@@ -145,6 +167,9 @@ class Win32Host final : public platform::Host {
   HWND taskbar_owner_ = nullptr;  // owns the windows kept out of the taskbar
   HFONT font_ = nullptr;
   HFONT link_font_ = nullptr;
+  int holds_ = 0;
+  std::deque<std::pair<HWND, std::function<void(platform::WindowEvents&)>>> held_;
+  std::set<std::pair<HWND, int>> held_timers_;
   bool com_initialised_ = false;
   bool quit_posted_ = false;
   int quit_code_ = 0;

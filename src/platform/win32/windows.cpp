@@ -10,6 +10,7 @@
 
 #include "platform/common/picture.h"
 #include "platform/edit_rules.h"
+#include "platform/vocabulary.h"
 #include "platform/win32/picture.h"
 #include "platform/win32/win32_host.h"
 
@@ -35,6 +36,16 @@ DWORD StyleOf(const platform::WindowDesign& design) {
   return style;
 }
 
+// The host's own hidden window: it owns the windows kept out of the
+// taskbar and gives back the holds of waits that have ended.
+LRESULT CALLBACK OwnerProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == Win32Host::kReleaseHoldMessage) {
+    if (g_host != nullptr) g_host->ReleaseProgramEvents();
+    return 0;
+  }
+  return DefWindowProcA(hwnd, message, wparam, lparam);
+}
+
 bool RegisterClasses(HINSTANCE instance) {
   WNDCLASSEXA window{};
   window.cbSize = sizeof window;
@@ -47,7 +58,7 @@ bool RegisterClasses(HINSTANCE instance) {
   window.lpszClassName = kWindowClass;
   WNDCLASSEXA owner{};
   owner.cbSize = sizeof owner;
-  owner.lpfnWndProc = &DefWindowProcA;
+  owner.lpfnWndProc = &OwnerProcedure;
   owner.hInstance = instance;
   owner.lpszClassName = kOwnerClass;
   return RegisterClassExA(&window) != 0 && RegisterClassExA(&owner) != 0;
@@ -85,9 +96,10 @@ LRESULT StaticColours(const NativeWindow& window, HDC dc, HWND from) {
 // A notification-area icon's mouse event as the program numbers it.
 int TrayCode(LPARAM mouse) {
   switch (mouse) {
-    case WM_LBUTTONUP: return 1;
-    case WM_LBUTTONDBLCLK: return 2;
-    case WM_RBUTTONUP: return 3;
+    case WM_LBUTTONUP: return platform::kTrayLeftUp;
+    case WM_LBUTTONDBLCLK: return platform::kTrayDoubleClick;
+    case WM_RBUTTONUP:
+    case WM_CONTEXTMENU: return platform::kTrayRightUp;
     default: return 0;
   }
 }
@@ -237,7 +249,7 @@ LRESULT CALLBACK Win32Host::WindowProcedure(HWND hwnd, UINT message, WPARAM wpar
 
 LRESULT Win32Host::HandleMessage(NativeWindow& window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-    case WM_CLOSE: window.events->OnCloseRequest(); return 0;
+    case WM_CLOSE: Deliver(window.hwnd, [](platform::WindowEvents& events) { events.OnCloseRequest(); }); return 0;
     case WM_COMMAND: OnCommand(window, LOWORD(wparam), HIWORD(wparam), reinterpret_cast<HWND>(lparam)); return 0;
     case WM_NOTIFY: OnNotify(window, *reinterpret_cast<const NMHDR*>(lparam)); return 0;
     case WM_DRAWITEM: {
@@ -246,9 +258,23 @@ LRESULT Win32Host::HandleMessage(NativeWindow& window, UINT message, WPARAM wpar
       return TRUE;
     }
     case WM_TIMER:
-      if (ControlOfId(window, wparam) != nullptr) window.events->OnTimer(static_cast<int>(wparam) - kFirstControlId);
+      if (ControlOfId(window, wparam) != nullptr) {
+        const int index = static_cast<int>(wparam) - kFirstControlId;
+        Deliver(
+            window.hwnd, [index](platform::WindowEvents& events) { events.OnTimer(index); }, index);
+      }
       return 0;
     case DM_GETDEFID: return DefaultButton(window);
+    case WM_ACTIVATE:
+      // As a dialog box keeps it: the focus leaves with the window and comes
+      // back where it was, or on the first tab stop.
+      if (LOWORD(wparam) == WA_INACTIVE) {
+        const HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(window.hwnd, focus)) window.last_focus = focus;
+      } else if (HIWORD(wparam) == 0) {
+        RestoreFocus(window);
+      }
+      return 0;
     case WM_NCHITTEST: {
       const LRESULT hit = DefWindowProcA(window.hwnd, message, wparam, lparam);
       // Dragging the background moves the window, as dragging its caption does.
@@ -261,7 +287,9 @@ LRESULT Win32Host::HandleMessage(NativeWindow& window, UINT message, WPARAM wpar
       break;
     default:
       if (IsTrayCallback(window.hwnd, message)) {
-        if (const int code = TrayCode(lparam)) window.events->OnTray(code);
+        if (const int code = TrayCode(lparam)) {
+          Deliver(window.hwnd, [code](platform::WindowEvents& events) { events.OnTray(code); });
+        }
         return 0;
       }
       break;
