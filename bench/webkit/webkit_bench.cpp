@@ -22,12 +22,13 @@
 #include "backoffice.h"
 #include "browser/access.h"
 #include "browser/walk.h"
-#include "platform/gtk/webkit/webkit_browsers.h"
 #include "busy_load.h"
 #include "evaluate_dispatch.h"
 #include "page/web_page.h"
+#include "platform/common/seam_rules.h"
 #include "platform/gtk/gtk_host.h"
 #include "platform/gtk/text.h"
+#include "platform/gtk/webkit/webkit_browsers.h"
 
 namespace jlz::bench {
 namespace {
@@ -59,15 +60,6 @@ std::string DivsPage(int count) {
   return page + "</body></html>";
 }
 
-class NoEvents final : public platform::WindowEvents {
- public:
-  void OnControlEvent(int) override {}
-  void OnTimer(int) override {}
-  void OnMenu(const std::vector<int>&) override {}
-  void OnCloseRequest() override {}
-  void OnTray(int) override {}
-};
-
 // The host, one browser, the page server and the back office, for the whole run.
 class Environment {
  public:
@@ -92,7 +84,7 @@ class Environment {
   int port_ = 0;
   backoffice::BackOffice backoffice_{backoffice::Options{.port = 0, .captcha = "1234"}};
   platform::WindowDesign design_;
-  NoEvents events_;
+  common::NullWindowEvents events_;
   platform::WindowHandle window_ = 0;
   platform::WindowHandle browser_ = 0;
 };

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/gtk/webkit/webkit_browsers.h"
 #include "platform/gtk/gtk_host.h"
+#include "platform/gtk/webkit/webkit_browsers.h"
 
 namespace jlz::platform {
 

@@ -42,7 +42,7 @@ void OnDestroy(Window& window) {
 }
 
 void OnTray(Window& window, int code) {
-  if (code != kTrayLeftUp && code != kTrayRightUp) return;
+  if (code != platform::kTrayLeftUp && code != platform::kTrayRightUp) return;
   if (window.IsVisible()) {
     window.Hide();
   } else {

@@ -5,6 +5,7 @@
 
 #include "browser/access.h"
 #include "page/web_page.h"
+#include "platform/vocabulary.h"
 
 namespace jlz::page {
 
@@ -12,9 +13,7 @@ using namespace browser;
 
 namespace {
 
-constexpr char kDocumentWindowClass[] = "Internet Explorer_Server";
 constexpr int kClassNameBuffer = 255;
-constexpr char kDocumentMessage[] = "WM_HTML_GETOBJECT";
 constexpr int kDocumentMessageTimeoutMs = 1000;
 constexpr int kPollMs = 10;
 
@@ -31,7 +30,7 @@ WindowHandle VisitChildren(platform::WindowTree& tree, WindowHandle parent, Visi
 }  // namespace
 
 bool WebPage::IsDocumentWindow(WindowHandle window) {
-  return windows_.ReadClassName(window, kClassNameBuffer) == kDocumentWindowClass;
+  return windows_.ReadClassName(window, kClassNameBuffer) == platform::kDocumentWindowClass;
 }
 
 bool WebPage::AttachToWindow(WindowHandle window) {
@@ -55,7 +54,7 @@ void WebPage::AttachToDocument(const DispatchRef& document) {
 
 bool WebPage::GetDocumentFromWindow(WindowHandle window, DispatchRef& document) {
   if (!IsDocumentWindow(window)) return false;
-  const std::uint32_t message = windows_.RegisterMessage(kDocumentMessage);
+  const std::uint32_t message = windows_.RegisterMessage(platform::kDocumentObjectMessage);
   // The send's own success is not examined: a failed or timed-out send leaves
   // the result 0, and the object lookup then fails.
   const std::intptr_t result = windows_.SendMessageWithTimeout(window, message, 0, 0, kDocumentMessageTimeoutMs);

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/sim/scripted_object.h"
+#include "platform/sim/scripted/scripted_object.h"
 #include "platform/sim/sim_host.h"
 
 namespace jlz::app {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "browser/access.h"
-#include "platform/sim/scripted_object.h"
+#include "platform/sim/scripted/scripted_object.h"
 
 namespace jlz::browser {
 namespace {

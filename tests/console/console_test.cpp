@@ -110,7 +110,7 @@ TEST_F(Navigation, EveryButtonHasItsCaptionAndPage) {
       host.Click(*console, button->design->name);
       if (row[1].empty()) {  // the hide button: only the tray icon brings the console back
         EXPECT_FALSE(console->visible);
-        host.TrayMessage(kTrayIconId, kTrayLeftUp);
+        host.TrayMessage(kTrayIconId, platform::kTrayLeftUp);
         continue;
       }
       EXPECT_EQ((*console)["browser"].url, app::BackOfficeBaseAddress() + row[1]);

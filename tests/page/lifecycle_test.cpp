@@ -6,7 +6,7 @@
 
 #include "page/slots.h"
 #include "page/web_page.h"
-#include "platform/sim/scripted_object.h"
+#include "platform/sim/scripted/scripted_object.h"
 #include "platform/sim/sim_host.h"
 
 namespace jlz::page {

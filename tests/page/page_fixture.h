@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "page/web_page.h"
-#include "platform/sim/scripted_object.h"
+#include "platform/sim/scripted/scripted_object.h"
 #include "platform/sim/sim_host.h"
 
 namespace jlz::page::testing {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "browser/variant.h"
-#include "platform/sim/scripted_object.h"
+#include "platform/sim/scripted/scripted_object.h"
 
 namespace jlz::testing {
 

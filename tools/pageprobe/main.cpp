@@ -11,12 +11,13 @@
 #include <string>
 #include <string_view>
 
-#include "platform/gtk/webkit/webkit_browsers.h"
+#include "client/host_factory.h"
 #include "dialog_answerer.h"
 #include "json.h"
 #include "page/web_page.h"
+#include "platform/common/seam_rules.h"
 #include "platform/gtk/text.h"
-#include "client/host_factory.h"
+#include "platform/gtk/webkit/webkit_browsers.h"
 #include "probe.h"
 
 namespace {
@@ -85,15 +86,6 @@ std::string Unloadable(const std::string& address) {
     return "not an http, https or file address: " + address;
   return {};
 }
-
-class NoEvents final : public jlz::platform::WindowEvents {
- public:
-  void OnControlEvent(int) override {}
-  void OnTimer(int) override {}
-  void OnMenu(const std::vector<int>&) override {}
-  void OnCloseRequest() override {}
-  void OnTray(int) override {}
-};
 
 // Runs the main loop for `ms` milliseconds, or until `done` holds.
 void RunLoop(
@@ -183,7 +175,7 @@ int main(int argc, char** argv) {
                       .kind = jlz::platform::ControlKind::Browser,
                       .caption = jlz::gtk::ToGbk(options.address),
                       .place = {0, 0, 1000, 740}}};
-  NoEvents events;
+  jlz::common::NullWindowEvents events;
   const WindowHandle window = host->CreateNativeWindow(design, events);
   if (options.show) host->ShowNativeWindow(window, jlz::platform::ShowCommand::Show);
   const WindowHandle browser = host->ControlHandle(window, 0);

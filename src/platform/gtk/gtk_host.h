@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/common/handle_table.h"
+#include "platform/common/seam_rules.h"
 #include "platform/gtk/browser_factory.h"
 #include "platform/host.h"
 
@@ -183,7 +184,7 @@ class GtkHost final : public platform::Host {
 
   std::map<platform::WindowHandle, std::unique_ptr<NativeWindow>> windows_;
   common::HandleTable tree_;
-  std::map<std::string, std::uint32_t> registered_messages_;
+  common::RegisteredMessages registered_messages_;
   std::vector<TrayEntry> tray_;
   std::unique_ptr<BrowserFactory> browsers_;
   std::function<void(const std::string&)> shell_opener_;

@@ -61,7 +61,7 @@ void SetOptions(CURL* curl, const std::string& address, const HttpLimits& limits
   curl_easy_setopt(curl, CURLOPT_USERAGENT, "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)");
   curl_easy_setopt(curl, CURLOPT_PROXY, "");  // no proxy, whatever the environment says
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits.connect_seconds);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connect_ms);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, remaining_ms);
 }
 
@@ -118,7 +118,7 @@ bool IsWebAddress(const std::string& address) {
 platform::Bytes HttpGetBytes(const std::string& address, const CookieHooks& cookies, const HttpLimits& limits,
                              const HttpWait& wait) {
   std::string url = address.substr(0, address.find('#'));
-  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(limits.total_seconds);
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limits.total_ms);
   for (int redirects = 0;; ++redirects) {
     const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (remaining <= 0) return {};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/types.h"
+#include "platform/vocabulary.h"
 
 namespace jlz::gtk {
 
@@ -15,13 +16,12 @@ struct CookieHooks {
   std::function<void(const std::string& address, const std::vector<std::string>& set_cookie)> take;
 };
 
-// How long and how much a read may take. A user waits for the captcha, so
-// the bounds are those a user accepts: connect within 5 s, the whole
-// picture (redirects included) within 10 s.
+// How long and how much a read may take: the seam's bounds, which tests
+// shorten.
 struct HttpLimits {
-  long connect_seconds = 5;
-  long total_seconds = 10;
-  size_t max_body_bytes = 8u << 20;
+  long connect_ms = platform::kHttpConnectTimeoutMs;
+  long total_ms = platform::kHttpTotalTimeoutMs;
+  size_t max_body_bytes = platform::kHttpMaxBodyBytes;
   int max_redirects = 5;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/gtk/status_notifier.h"
 
+#include "platform/vocabulary.h"
+
 namespace jlz::gtk {
 namespace {
 
@@ -8,10 +10,6 @@ constexpr char kWatcherPath[] = "/StatusNotifierWatcher";
 constexpr char kItemPath[] = "/StatusNotifierItem";
 constexpr char kItemInterface[] = "org.kde.StatusNotifierItem";
 constexpr int kBusTimeoutMs = 2000;
-
-// Tray event codes, as the mouse messages WM_LBUTTONUP and WM_RBUTTONUP give them.
-constexpr int kActivate = 1;
-constexpr int kContextMenu = 3;
 
 constexpr char kIntrospection[] = R"xml(
 <node>
@@ -144,8 +142,8 @@ void StatusNotifierItem::OnMethodCall(GDBusConnection*, const gchar*, const gcha
   auto* item = static_cast<StatusNotifierItem*>(data);
   g_dbus_method_invocation_return_value(invocation, nullptr);
   // A middle click and the wheel have no event on the original platform's icon.
-  if (g_str_equal(method, "Activate")) item->report_(kActivate);
-  if (g_str_equal(method, "ContextMenu")) item->report_(kContextMenu);
+  if (g_str_equal(method, "Activate")) item->report_(platform::kTrayLeftUp);
+  if (g_str_equal(method, "ContextMenu")) item->report_(platform::kTrayRightUp);
 }
 
 // The icon's pictures as the protocol wants them: ARGB32 in network byte order.

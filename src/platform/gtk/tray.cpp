@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-#include "platform/edit_rules.h"
+#include "platform/common/seam_rules.h"
 #include "platform/gtk/gtk_host.h"
 #include "platform/gtk/pixbufs.h"
 #include "platform/gtk/signals.h"
@@ -24,13 +24,6 @@ namespace {
 using platform::WindowHandle;
 
 constexpr int kTrayImageSide = 16;
-constexpr int kMaxTipBytes = 62;
-
-// Tray event codes, as the mouse messages WM_LBUTTONUP, WM_LBUTTONDBLCLK and
-// WM_RBUTTONUP give them.
-constexpr int kLeftUp = 1;
-constexpr int kLeftDoubleClick = 2;
-constexpr int kRightUp = 3;
 
 void DeliverTrayTo(const SignalTarget& target, int code) {
   target.host->Deliver([target, code] {
@@ -45,19 +38,20 @@ void DeliverTray(gpointer data, int code) {
 // Presses report nothing themselves but a double click: the right press must
 // not open the toolkit's context menu, which would report a second code 3.
 gboolean OnPress(GtkStatusIcon*, GdkEventButton* event, gpointer data) {
-  if (event->type == GDK_2BUTTON_PRESS && event->button == GDK_BUTTON_PRIMARY) DeliverTray(data, kLeftDoubleClick);
+  if (event->type == GDK_2BUTTON_PRESS && event->button == GDK_BUTTON_PRIMARY)
+    DeliverTray(data, platform::kTrayDoubleClick);
   return TRUE;
 }
 
 gboolean OnRelease(GtkStatusIcon*, GdkEventButton* event, gpointer data) {
-  if (event->button == GDK_BUTTON_PRIMARY) DeliverTray(data, kLeftUp);
-  if (event->button == GDK_BUTTON_SECONDARY) DeliverTray(data, kRightUp);
+  if (event->button == GDK_BUTTON_PRIMARY) DeliverTray(data, platform::kTrayLeftUp);
+  if (event->button == GDK_BUTTON_SECONDARY) DeliverTray(data, platform::kTrayRightUp);
   return TRUE;
 }
 
 // A context-menu request from the keyboard.
 void OnPopupMenu(GtkStatusIcon*, guint, guint, gpointer data) {
-  DeliverTray(data, kRightUp);
+  DeliverTray(data, platform::kTrayRightUp);
 }
 
 GdkPixbuf* TrayImage(const platform::Bytes& ico) {
@@ -82,7 +76,7 @@ bool GtkHost::AddTrayIcon(WindowHandle window, std::uint32_t id, std::uint32_t c
   if (Find(window) == nullptr || TrayEntryOf(window, id) != tray_.end()) return false;
   GdkPixbuf* image = TrayImage(ico);
   if (image == nullptr) return false;
-  const std::string cut = platform::LimitToBytes(tip, kMaxTipBytes);
+  const std::string cut = common::CutTrayTip(tip);
   const SignalTarget target{this, window, static_cast<int>(id)};
   std::shared_ptr<StatusNotifierItem> item =
       StatusNotifierItem::Create([target](int code) { DeliverTrayTo(target, code); });
@@ -109,7 +103,7 @@ bool GtkHost::ModifyTrayIcon(WindowHandle window, std::uint32_t id, const platfo
   if (entry == tray_.end()) return false;
   GdkPixbuf* image = TrayImage(ico);
   if (image == nullptr) return false;
-  entry->tip = platform::LimitToBytes(tip, kMaxTipBytes);
+  entry->tip = common::CutTrayTip(tip);
   if (entry->item != nullptr) entry->item->Set(DecodeIcoImages(ico, kTrayImageSide), ToUtf8(entry->tip));
   if (entry->icon != nullptr) SetImageAndTip(GTK_STATUS_ICON(entry->icon), image, entry->tip);
   g_object_unref(image);

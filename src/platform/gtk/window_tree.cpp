@@ -28,13 +28,7 @@ WindowHandle GtkHost::FindNextChild(WindowHandle parent, WindowHandle after) {
 }
 
 std::uint32_t GtkHost::RegisterMessage(std::string_view name) {
-  // Registered names match without regard to case, and numbers come from
-  // the range Windows gives them.
-  std::string key(name);
-  std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
-  const auto [entry, added] =
-      registered_messages_.try_emplace(key, 0xC000u + static_cast<std::uint32_t>(registered_messages_.size()));
-  return entry->second;
+  return registered_messages_.Register(name);
 }
 
 std::intptr_t GtkHost::SendMessageWithTimeout(WindowHandle window, std::uint32_t message, std::uintptr_t wparam,

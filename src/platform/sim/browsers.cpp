@@ -6,6 +6,7 @@
 #include "platform/sim/browser_document.h"
 
 namespace jlz::sim {
+using platform::ControlKind;
 using platform::WindowHandle;
 
 void SimHost::NavigateBrowser(WindowHandle window, int index, const std::string& address) {

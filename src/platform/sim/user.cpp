@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/edit_rules.h"
+
 namespace jlz::sim {
 using platform::ControlKind;
 using platform::WindowHandle;

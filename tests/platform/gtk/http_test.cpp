@@ -119,7 +119,7 @@ TEST(HttpTest, TheLoopRunsWhileASlowAnswerComes) {
 TEST(HttpTest, ASilentServerEndsAtTheTotalBound) {
   OneShotServer silent("", OneShotServer::Behaviour::Silent);
   HttpLimits limits;
-  limits.total_seconds = 1;
+  limits.total_ms = 1000;
   int rounds = 0;
   const gint64 start = g_get_monotonic_time();
   const platform::Bytes body = HttpGetBytes(silent.Base() + "/x", {}, limits, [&](const std::function<bool()>& done) {

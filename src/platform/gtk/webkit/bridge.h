@@ -13,9 +13,9 @@
 #include <functional>
 #include <optional>
 
+#include "platform/gtk/gtk_host.h"
 #include "platform/gtk/webkit/channel.h"
 #include "platform/gtk/webkit/wire.h"
-#include "platform/gtk/gtk_host.h"
 
 namespace jlz::webkit {
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/gtk/environment.h"
 #include "platform/gtk/webkit/bridge_names.h"
 #include "platform/gtk/webkit/cookies.h"
 #include "platform/gtk/webkit/crossing.h"
@@ -18,14 +19,13 @@
 #include "platform/gtk/webkit/session.h"
 #include "platform/gtk/webkit/web_context.h"
 #include "platform/gtk/webkit/webkit_browsers.h"
-#include "platform/gtk/environment.h"
+#include "platform/vocabulary.h"
 
 namespace jlz::webkit {
 namespace {
 
 using platform::WindowHandle;
 
-constexpr char kDocumentMessage[] = "WM_HTML_GETOBJECT";
 // Answers to the document message are taken up at once; a few are kept.
 constexpr size_t kKeptResults = 64;
 // The engine starts once the first window with a browser has painted, or
@@ -207,7 +207,7 @@ GtkWidget* WebKitBrowsers::CreateBrowser(gtk::GtkHost& host, WindowHandle contro
   view->holder = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
   view->first_address = address;
   view->shell = host.AddTreeWindow(control, "Shell DocObject View");
-  view->document_window = host.AddTreeWindow(view->shell, "Internet Explorer_Server");
+  view->document_window = host.AddTreeWindow(view->shell, platform::kDocumentWindowClass);
   BrowserView& made = *view;
   session_->views[control] = std::move(view);
   if (context_) {
@@ -260,7 +260,7 @@ void WebKitBrowsers::DestroyBrowser(WindowHandle control) {
 
 std::intptr_t WebKitBrowsers::AnswerMessage(WindowHandle window, std::uint32_t message, std::uintptr_t, std::intptr_t,
                                             int) {
-  if (message != host_.RegisterMessage(kDocumentMessage)) return 0;
+  if (message != host_.RegisterMessage(platform::kDocumentObjectMessage)) return 0;
   StartEngine();
   for (const auto& [control, view] : session_->views) {
     if (view->document_window != window) continue;

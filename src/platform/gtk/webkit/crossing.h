@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "browser/variant.h"
-#include "platform/gtk/webkit/wire.h"
 #include "platform/gtk/text.h"
+#include "platform/gtk/webkit/wire.h"
 
 namespace jlz::webkit {
 

@@ -157,8 +157,8 @@ using jlz::testing::RawServer;
 
 TEST(HttpReadTest, ServersThatNeverAnswerOrStopHalfWay) {
   gtk::HttpLimits limits;
-  limits.connect_seconds = 2;
-  limits.total_seconds = 1;
+  limits.connect_ms = 2000;
+  limits.total_ms = 1000;
   RawServer silent("", RawServer::Behaviour::Silent);  // the connection waits in the backlog
   EXPECT_TRUE(gtk::HttpGetBytes(silent.Base() + "/x", {}, limits).empty());
   RawServer half("HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nhalf");

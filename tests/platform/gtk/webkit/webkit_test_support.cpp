@@ -3,8 +3,8 @@
 #include <webkit2/webkit2.h>
 
 #include "browser/access.h"
-#include "platform/gtk/webkit/webkit_browsers.h"
 #include "platform/gtk/text.h"
+#include "platform/gtk/webkit/webkit_browsers.h"
 
 namespace jlz::webkit::testing {
 namespace {}  // namespace
