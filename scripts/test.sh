@@ -57,8 +57,13 @@ git ls-files 'src/platform/win32/*.cpp' 'src/client/win32_host_factory.cpp' |
 # does not reset while the next test's client connects.
 # The server's own messages (a refused client among them) are kept, and shown
 # when a test fails.
-xvfb-run -a -e build/xvfb-messages.log -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir build --output-on-failure || {
+status=0
+xvfb-run -a -e build/xvfb-messages.log -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir build --output-on-failure ||
+  status=$?
+echo "== the conformance table on each host: cases run and passed, and every case a host cannot run"
+grep -hE '^(conformance on|not run on) ' build/Testing/Temporary/LastTest.log || echo "no conformance summary"
+if ((status)); then
   echo "== the X server's own messages"
   cat build/xvfb-messages.log
   exit 1
-}
+fi

@@ -3,6 +3,8 @@
 
 #include "platform/sim/sim_host.h"
 
+#include <vector>
+
 namespace jlz::sim {
 using platform::WindowHandle;
 
@@ -32,13 +34,30 @@ void SimHost::Sleep(int ms) {
 
 void SimHost::ShowMessageBox(const std::string& text, const std::string& title, platform::MessageIcon icon) {
   boxes_.push_back({title, text, icon, now_});
+  // Task-modal: the box disables every window of the program that is
+  // enabled, and enables again those it disabled that are still there.
+  std::vector<WindowHandle> disabled;
+  for (const auto& window : windows_) {
+    if (!window->enabled) continue;
+    window->enabled = false;
+    disabled.push_back(window->handle);
+  }
+  struct Restore {
+    SimHost& host;
+    std::vector<WindowHandle>& windows;
+    ~Restore() {
+      --host.boxes_up_;
+      for (WindowHandle handle : windows) {
+        if (SimWindow* window = host.Find(handle)) window->enabled = true;
+      }
+    }
+  } restore{*this, disabled};
   ++boxes_up_;
   if (!box_actions_.empty()) {
     auto action = std::move(box_actions_.front());
     box_actions_.pop_front();
     action();
   }
-  --boxes_up_;
 }
 
 void SimHost::ExitProcess(int code) {

@@ -47,7 +47,8 @@ TEST_P(Table, Case) {
   const Case& c = *GetParam();
   Outcomes().push_back(RunCase(*TheRig(), c));
   const Outcome& outcome = Outcomes().back();
-  if (!outcome.not_run.empty()) GTEST_SKIP() << "not run on " << TheRig()->HostName() << ": " << outcome.not_run;
+  if (!outcome.not_run.empty())
+    GTEST_SKIP() << c.name << " cannot run on " << TheRig()->HostName() << ": " << outcome.not_run;
   for (const std::string& failure : outcome.failures) ADD_FAILURE() << c.name << ": " << failure;
 }
 
