@@ -11,7 +11,12 @@ std::unique_ptr<Database> Database::Open(const std::string& path, std::string& e
     sqlite3_close(connection);
     return nullptr;
   }
-  // Another simulator writing the same file waits a little rather than fails.
+  if (sqlite3_db_readonly(connection, "main") == 1) {
+    error = "the file can be read but not written";
+    sqlite3_close(connection);
+    return nullptr;
+  }
+  // A lock held for a moment by a reader of the file is waited for.
   sqlite3_busy_timeout(connection, 2000);
   return std::unique_ptr<Database>(new Database(connection));
 }
@@ -27,6 +32,16 @@ bool Database::Run(std::string_view sql, std::initializer_list<Value> values) {
 bool Database::Query(std::string_view sql, std::initializer_list<Value> values,
                      const std::function<void(const Row&)>& row) {
   return Step(sql, values, &row);
+}
+
+bool Database::Transaction(const std::function<bool()>& writes) {
+  if (!Run("BEGIN IMMEDIATE")) return false;
+  if (writes() && Run("COMMIT")) return true;
+  // The statement that failed set last_error_; the rollback keeps it.
+  const std::string error = last_error_;
+  if (sqlite3_get_autocommit(connection_) == 0) Run("ROLLBACK");
+  last_error_ = error;
+  return false;
 }
 
 bool Database::Step(std::string_view sql, std::initializer_list<Value> values,

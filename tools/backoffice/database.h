@@ -21,7 +21,9 @@ class Database {
   using Value = std::variant<std::string_view, std::int64_t>;
   using Row = std::vector<std::string>;
 
-  // Opens or creates the database file. Null, with `error` set, on failure.
+  // Opens or creates the database file for reading and writing. Null, with
+  // `error` set, on failure, and when the file can only be read: SQLite
+  // would otherwise open it read-only and every later write would fail.
   static std::unique_ptr<Database> Open(const std::string& path, std::string& error);
   ~Database();
   Database(const Database&) = delete;
@@ -31,6 +33,9 @@ class Database {
   bool Run(std::string_view sql, std::initializer_list<Value> values = {});
   // Runs a query and hands each row's columns to `row`. False on failure.
   bool Query(std::string_view sql, std::initializer_list<Value> values, const std::function<void(const Row&)>& row);
+  // Runs `writes` in one transaction and commits it when they all succeed;
+  // otherwise rolls every one of them back. False when nothing was written.
+  bool Transaction(const std::function<bool()>& writes);
   const std::string& last_error() const { return last_error_; }
 
  private:

@@ -135,6 +135,9 @@ std::string Pager(const Collection& collection, const ListView& view, int page, 
 std::string ListPage(SiteStore& store, const SiteRequest& request, const Collection& collection,
                      std::string_view notice) {
   const ListView view = ViewOf(request.params);
+  // Half a character would match the first half of a longer one, so a
+  // keyword is refused unless it is whole GBK, as a form's fields are.
+  if (!IsValidGbk(view.keyword)) return ErrorPage({"搜索关键字含有不是GBK文字的字节，请重新输入！"});
   const std::vector<Entry> entries = Shown(store, request, collection, view);
   const int pages = std::max(1, static_cast<int>((entries.size() + kRowsPerPage - 1) / kRowsPerPage));
   const int page = std::clamp(NumberParam(request.params, "page"), 1, pages);
@@ -190,11 +193,15 @@ std::string Save(SiteStore& store, const SiteRequest& request, const Collection&
   if (!errors.empty()) return ErrorPage(errors);
   const int id = NumberParam(request.params, "id");
   if (id == 0) {
-    store.Add(request.account, collection, values, NowStamp());
-  } else if (!store.Update(request.account, collection, id, values)) {
-    return Missing(collection);
+    if (!store.Add(request.account, collection, values, NowStamp())) return NotSavedPage(store);
+    return ListPage(store, request, collection, kSavedNotice);
   }
-  return ListPage(store, request, collection, kSavedNotice);
+  switch (store.Update(request.account, collection, id, values)) {
+    case SiteStore::Change::kDone: return ListPage(store, request, collection, kSavedNotice);
+    case SiteStore::Change::kMissing: return Missing(collection);
+    case SiteStore::Change::kFailed: break;
+  }
+  return NotSavedPage(store);
 }
 
 }  // namespace
@@ -205,10 +212,12 @@ std::string CollectionPage(SiteStore& store, const SiteRequest& request, const C
   if (post && action == "save") return Save(store, request, collection);
   const int id = NumberParam(request.params, "id");
   if (post && action == "remove") {
-    if (!store.Remove(request.account, collection, id)) {
-      return Missing(collection);
+    switch (store.Remove(request.account, collection, id)) {
+      case SiteStore::Change::kDone: return ListPage(store, request, collection, kDeletedNotice);
+      case SiteStore::Change::kMissing: return Missing(collection);
+      case SiteStore::Change::kFailed: break;
     }
-    return ListPage(store, request, collection, kDeletedNotice);
+    return NotSavedPage(store);
   }
   if (action == "add") return EntryForm(request, collection, {});
   if (action == "edit" || action == "delete") {

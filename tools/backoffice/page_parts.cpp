@@ -55,6 +55,10 @@ std::string ErrorPage(const std::vector<std::string>& messages) {
          PageFoot();
 }
 
+std::string NotSavedPage(const SiteStore& store) {
+  return ErrorPage({"数据文件无法写入，本次修改没有保存（" + store.last_error() + "）。"});
+}
+
 std::string LinkTo(std::string_view script, const std::vector<std::pair<std::string, std::string>>& pairs) {
   std::string link(script);
   char separator = '?';

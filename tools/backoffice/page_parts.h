@@ -18,6 +18,9 @@ std::string PageTitle(const SiteRequest& request);
 std::string WorkingPage(const SiteRequest& request, std::string_view notice, std::string_view body);
 // The server's error page: what was wrong, and the way back. Nothing was saved.
 std::string ErrorPage(const std::vector<std::string>& messages);
+// The error page for a change that the data file did not take: nothing was
+// saved, in the file or in memory.
+std::string NotSavedPage(const SiteStore& store);
 
 // `script` with the query made of `pairs` whose values are not empty,
 // percent-encoded, as an HTML attribute value.

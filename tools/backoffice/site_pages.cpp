@@ -35,7 +35,7 @@ std::string SaveSettings(SiteStore& store, const SiteRequest& request, std::span
     if (std::string error = CheckField(field, values[key]); !error.empty()) errors.push_back(error);
   }
   if (!errors.empty()) return ErrorPage(errors);
-  store.SaveSettings(request.account, values);
+  if (!store.SaveSettings(request.account, values)) return NotSavedPage(store);
   return {};
 }
 

@@ -198,6 +198,17 @@ TEST(SiteSearch, MatchesWholeGbkCharactersOnly) {
   EXPECT_TRUE(ContainsText("a中文b", "文b"));
 }
 
+TEST_F(SiteTest, ASearchKeywordThatIsNotWholeGbkIsRefused) {
+  // "啊" is B0 A1: its first byte alone is half a character, not a prefix of it.
+  owner.Post(kArticles, {{"action", "save"}, {"BiaoTi", "啊"}, {"LanMu", "公司新闻"}, {"NeiRong", "x"}});
+  ASSERT_EQ(ListedIds(owner.Get(std::string(kArticles) + "?keyword=%B0%A1").body), std::vector<int>{46});
+  for (const char* keyword : {"%B0", "%81%7F", "a%FF"}) {
+    const std::string page = owner.Get(std::string(kArticles) + "?keyword=" + keyword).body;
+    EXPECT_EQ(TitleOf(page), kErrorTitle) << keyword;
+    EXPECT_TRUE(ListedIds(page).empty()) << keyword;
+  }
+}
+
 TEST_F(SiteTest, ABadEntryGetsTheErrorPageAndIsNotAdded) {
   for (const Fields& fields :
        {Fields{{"action", "save"}, {"BiaoTi", ""}, {"LanMu", "产品展示"}, {"NeiRong", "x"}},
