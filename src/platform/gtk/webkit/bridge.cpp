@@ -59,6 +59,7 @@ std::optional<wire::Answer> Bridge::Call(Channel& channel, wire::Request& reques
   auto answer = Await(channel, seq);
   waiting_ = false;
   ReleaseLater();
+  if (!answer && channel.stuck() && on_stuck_) on_stuck_(channel);
   return answer;
 }
 

@@ -37,6 +37,10 @@ class Bridge {
   // A script dialog opens or closes: the user's time with it does not
   // count against a call's time limit.
   void NoteDialog() { ++dialogs_; }
+  // What to do with a page whose call ran out of time, after the call has
+  // failed: its script does not return, and the web process that runs it
+  // serves every browser.
+  void OnStuck(std::function<void(Channel&)> handler) { on_stuck_ = std::move(handler); }
 
  private:
   std::optional<wire::Answer> Await(Channel& channel, std::uint32_t seq);
@@ -49,6 +53,7 @@ class Bridge {
   bool holding_ = false;
   guint release_source_ = 0;
   unsigned dialogs_ = 0;
+  std::function<void(Channel&)> on_stuck_;
 };
 
 }  // namespace jlz::webkit

@@ -32,18 +32,26 @@ constexpr size_t kKeptResults = 64;
 // this long after the browser host was made when no such window paints.
 constexpr guint kLatestStartMs = 1000;
 
+// A new channel for `view`, closing the one it had, and an engine message
+// named `name` carrying the page's end; nothing when no socket is left.
+WebKitUserMessage* OpenChannel(BrowserView& view, const char* name) {
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return nullptr;
+  if (view.channel != nullptr) view.channel->Close();
+  view.channel = std::make_shared<Channel>(ends[0]);
+  GUnixFDList* passed = g_unix_fd_list_new_from_array(&ends[1], 1);  // the list owns that end now
+  WebKitUserMessage* message = webkit_user_message_new_with_fd_list(name, nullptr, passed);
+  g_object_unref(passed);
+  return message;
+}
+
 gboolean OnUserMessage(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
   if (std::strcmp(webkit_user_message_get_name(message), kGreetingMessage) != 0) return FALSE;
-  int ends[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return FALSE;
   // A second greeting means the engine moved the view's page to a new
   // process: the old page's handles must not reach the page it left behind.
-  std::shared_ptr<Channel>& channel = static_cast<BrowserView*>(data)->channel;
-  if (channel != nullptr) channel->Close();
-  channel = std::make_shared<Channel>(ends[0]);
-  GUnixFDList* passed = g_unix_fd_list_new_from_array(&ends[1], 1);  // the list owns that end now
-  webkit_user_message_send_reply(message, webkit_user_message_new_with_fd_list(kGreetingMessage, nullptr, passed));
-  g_object_unref(passed);
+  WebKitUserMessage* reply = OpenChannel(*static_cast<BrowserView*>(data), kGreetingMessage);
+  if (reply == nullptr) return FALSE;
+  webkit_user_message_send_reply(message, reply);
   return TRUE;
 }
 
@@ -58,10 +66,31 @@ void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   if (event == WEBKIT_LOAD_COMMITTED && channel != nullptr) channel->MarkStuck(false);
 }
 
-void OnProcessGone(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
-  std::shared_ptr<Channel>& channel = static_cast<BrowserView*>(data)->channel;
-  if (channel != nullptr) channel->Close();
-  channel.reset();
+void OnProcessGone(WebKitWebView* web_view, WebKitWebProcessTerminationReason, gpointer data) {
+  auto* view = static_cast<BrowserView*>(data);
+  if (view->channel != nullptr) view->channel->Close();
+  view->channel.reset();
+  if (std::exchange(view->reload_when_gone, false)) webkit_web_view_reload(web_view);
+}
+
+// A call on the page of `stuck` ran out of time. Its script keeps running
+// in the one web process that serves every browser, where every later call,
+// load and post would wait behind it: that process ends. Its other pages
+// load again in a new one; the stuck page stays gone (loading it again
+// could only bring its script back) until the program shows a page there.
+void EndStuckProcess(Session& session, const Channel& stuck) {
+  WebKitWebView* stuck_view = nullptr;
+  for (auto& [control, view] : session.views) {
+    if (view->view == nullptr) continue;
+    if (view->channel.get() == &stuck) {
+      stuck_view = view->view;
+    } else {
+      view->reload_when_gone = true;
+    }
+  }
+  if (stuck_view != nullptr) webkit_web_view_terminate_web_process(stuck_view);
+  // Views of another process keep theirs.
+  for (auto& [control, view] : session.views) view->reload_when_gone = false;
 }
 
 template <typename Handler>
@@ -95,6 +124,7 @@ class WebKitBrowsers final : public gtk::BrowserFactory {
     Cookies().Take(address, set_cookie);
   }
 
+  Session& session() { return *session_; }
   WebKitWebView* ViewOf(WindowHandle control) {
     BrowserView* view = session_->Find(control);
     if (view == nullptr) return nullptr;
@@ -131,6 +161,7 @@ class WebKitBrowsers final : public gtk::BrowserFactory {
 
 WebKitBrowsers::WebKitBrowsers(gtk::GtkHost& host) : host_(host), session_(std::make_shared<Session>(host)) {
   start_source_ = g_timeout_add(kLatestStartMs, OnStartDue, this);
+  session_->bridge.OnStuck([session = session_.get()](Channel& stuck) { EndStuckProcess(*session, stuck); });
 }
 
 WebKitBrowsers::~WebKitBrowsers() {
@@ -282,6 +313,14 @@ browser::DispatchRef WebKitBrowsers::ObjectFromResult(std::intptr_t result) {
 
 }  // namespace
 
+void RenewChannel(BrowserView& view) {
+  if (view.view == nullptr) return;
+  if (WebKitUserMessage* message = OpenChannel(view, kNewChannelMessage)) {
+    // Requests wait in the new socket until the page takes it up.
+    webkit_web_view_send_message_to_page(view.view, message, nullptr, nullptr, nullptr);
+  }
+}
+
 std::unique_ptr<gtk::BrowserFactory> MakeWebKitBrowsers(gtk::GtkHost& host) {
   return std::make_unique<WebKitBrowsers>(host);
 }
@@ -289,6 +328,12 @@ std::unique_ptr<gtk::BrowserFactory> MakeWebKitBrowsers(gtk::GtkHost& host) {
 WebKitWebView* WebViewOf(gtk::GtkHost& host, platform::WindowHandle control) {
   auto* browsers = dynamic_cast<WebKitBrowsers*>(&host.Browsers());
   return browsers != nullptr ? browsers->ViewOf(control) : nullptr;
+}
+
+void CloseChannelOf(gtk::GtkHost& host, platform::WindowHandle control) {
+  auto* browsers = dynamic_cast<WebKitBrowsers*>(&host.Browsers());
+  BrowserView* view = browsers != nullptr ? browsers->session().Find(control) : nullptr;
+  if (view != nullptr && view->channel != nullptr) view->channel->Close();
 }
 
 }  // namespace jlz::webkit

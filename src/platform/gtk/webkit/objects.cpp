@@ -5,6 +5,7 @@
 
 #include "browser/dispatch.h"
 #include "platform/gtk/webkit/crossing.h"
+#include "platform/gtk/webkit/walk_answer.h"
 
 namespace jlz::webkit {
 namespace {
@@ -12,6 +13,15 @@ namespace {
 using browser::DispatchRef;
 using browser::Variant;
 using browser::VariantType;
+
+// What a walk gives when its page does not answer: every call of it fails.
+browser::WalkLists Unreached(const browser::WalkProgram& program, std::span<const Variant> inputs) {
+  std::vector<Variant> unreached(inputs.size());
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    if (inputs[i].Type() != VariantType::Object) unreached[i] = inputs[i];
+  }
+  return browser::RunWalk(program, Variant(), unreached, browser::DispatchAccess());
+}
 
 // Where a call goes.
 struct Route {
@@ -70,6 +80,7 @@ class DocumentObject final : public BridgeObject {
   std::optional<Route> Resolve(Session& session) override {
     BrowserView* view = session.Find(control_);
     if (view == nullptr || view->channel == nullptr) return std::nullopt;
+    if (view->channel->broken()) RenewChannel(*view);
     return Route{view->channel, wire::kCurrentDocument};
   }
   platform::WindowHandle control_;
@@ -122,33 +133,29 @@ std::optional<wire::Value> BridgeObject::ToWire(const Variant& value, const Rout
 browser::WalkLists BridgeObject::DoWalk(const browser::WalkProgram& program, std::span<const Variant> inputs) {
   const std::shared_ptr<Session> session = session_.lock();
   const auto route = session != nullptr ? Resolve(*session) : std::nullopt;
+  // A page out of reach (its web process ended, its browser or host gone)
+  // fails every call of the walk at once.
+  if (!route) return Unreached(program, inputs);
   wire::Request request;
   request.op = wire::Op::Walk;
   request.args.reserve(inputs.size());
   for (const Variant& input : inputs) {
-    auto value = route ? ToWire(input, *route) : std::nullopt;
-    // Out of reach, or an input of another page: call by call, as each object answers.
+    auto value = ToWire(input, *route);
+    // An input of another page: call by call, as each object answers.
     if (!value) return WalkHere(program, inputs);
     request.args.push_back(std::move(*value));
   }
   request.target = route->target;
   request.name = browser::EncodeWalk(program);
   auto answer = session->bridge.Call(*route->channel, request);
-  if (answer && answer->status == wire::Status::Ok && answer->lists.size() == program.lists) {
-    browser::WalkLists lists(answer->lists.size());
-    for (std::size_t k = 0; k < lists.size(); ++k) {
-      lists[k].reserve(answer->lists[k].size());
-      for (wire::Value& value : answer->lists[k]) lists[k].push_back(FromWire(std::move(value), *route));
-    }
-    return lists;
+  if (answer && answer->status == wire::Status::Ok) {
+    const auto object = [&](wire::ObjectId handle) { return FromWire(handle, *route); };
+    if (auto lists = TakeWalkLists(std::move(*answer), program.lists, object)) return std::move(*lists);
   }
-  // The page did not answer (out of time, gone, or a call already waiting):
-  // every call of the walk fails, as each would have on its own.
-  std::vector<Variant> unreached(inputs.size());
-  for (std::size_t i = 0; i < inputs.size(); ++i) {
-    if (inputs[i].Type() != VariantType::Object) unreached[i] = inputs[i];
-  }
-  return browser::RunWalk(program, Variant(), unreached, browser::DispatchAccess());
+  // The page did not answer (out of time, gone, or a call already waiting)
+  // or answered out of shape: every call of the walk fails, as each would
+  // have on its own.
+  return Unreached(program, inputs);
 }
 
 Variant BridgeObject::FromWire(wire::Value value, const Route& route) {

@@ -28,7 +28,15 @@ struct BrowserView {
   // The channel of the page the view shows now; the engine may move a page
   // to another process, which then greets us with a new channel.
   std::shared_ptr<Channel> channel;
+  // The view's web process is being ended for another view's stuck page:
+  // its own page loads again once the process has gone.
+  bool reload_when_gone = false;
 };
+
+// Replaces the view's channel, which the program closed while its page
+// lives on (the page broke the channel's format or limits), with a new one
+// handed to the page. Objects of the old channel keep failing softly.
+void RenewChannel(BrowserView& view);
 
 struct Session {
   explicit Session(gtk::GtkHost& host) : bridge(host) {}

@@ -19,4 +19,8 @@ std::unique_ptr<gtk::BrowserFactory> MakeWebKitBrowsers(gtk::GtkHost& host);
 // browsers, or no such control): for the page probe, tests and benchmarks.
 WebKitWebView* WebViewOf(gtk::GtkHost& host, platform::WindowHandle control);
 
+// Closes the program's end of the browser's channel, as the program does
+// when the page breaks the channel's format or limits: for tests.
+void CloseChannelOf(gtk::GtkHost& host, platform::WindowHandle control);
+
 }  // namespace jlz::webkit

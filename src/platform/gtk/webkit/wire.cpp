@@ -122,11 +122,15 @@ std::optional<Answer> ParseAnswer(std::string_view payload) {
     return std::nullopt;
   }
   // Lists and values grow as they are read, so a count the bytes cannot
-  // hold fails at the end of the payload instead of reserving memory first.
+  // hold fails at the end of the payload instead of reserving memory first;
+  // and every count is held to its cap before anything grows.
+  if (count > kMaxAnswerLists) return std::nullopt;
+  std::uint32_t total = 0;
   for (std::uint32_t l = 0; l < count; ++l) {
     std::vector<Value>& list = answer.lists.emplace_back();
     std::uint32_t values = 0;
-    if (!r.Get(values)) return std::nullopt;
+    if (!r.Get(values) || values > kMaxAnswerValues - total) return std::nullopt;
+    total += values;
     for (std::uint32_t v = 0; v < values; ++v) {
       if (!GetValue(r, list.emplace_back())) return std::nullopt;
     }
@@ -134,6 +138,13 @@ std::optional<Answer> ParseAnswer(std::string_view payload) {
   if (!r.AtEnd()) return std::nullopt;
   answer.status = static_cast<Status>(status);
   return answer;
+}
+
+bool WithinAnswerCaps(const Answer& answer) {
+  if (answer.lists.size() > kMaxAnswerLists) return false;
+  std::size_t total = 0;
+  for (const std::vector<Value>& list : answer.lists) total += list.size();
+  return total <= kMaxAnswerValues;
 }
 
 }  // namespace jlz::webkit::wire

@@ -55,8 +55,16 @@ struct Answer {
   std::vector<std::vector<Value>> lists;  // a walk's output lists
 };
 
-// A frame bigger than this is a broken peer, not a page.
+// A frame bigger than this is a broken peer, not a page. The extension
+// answers a failure instead of sending one.
 inline constexpr std::uint32_t kMaxFrameBytes = 64u << 20;
+// The most lists and values one answer may carry. A read value costs the
+// program some forty bytes however few it took on the wire, so without a
+// cap a frame of one-byte values would cost forty times its size. A walk
+// has a handful of lists, and the largest (a catalogue) one value per
+// element of a page, which is a few thousand for the back office's pages.
+inline constexpr std::uint32_t kMaxAnswerLists = 256;
+inline constexpr std::uint32_t kMaxAnswerValues = 1u << 18;
 
 // Appends one whole frame (length and payload) to `out`.
 void AppendRequest(std::string& out, const Request& request);
@@ -66,8 +74,10 @@ enum class Take { Frame, NeedMore, Broken };
 // Moves the first complete frame's payload out of `inbox`.
 Take TakeFrame(std::string& inbox, std::string& payload);
 
-// Nothing when the payload is malformed.
+// Nothing when the payload is malformed, or an answer is over the caps above.
 std::optional<Request> ParseRequest(std::string_view payload);
 std::optional<Answer> ParseAnswer(std::string_view payload);
+// Whether an answer is within the caps above (its frame's size aside).
+bool WithinAnswerCaps(const Answer& answer);
 
 }  // namespace jlz::webkit::wire

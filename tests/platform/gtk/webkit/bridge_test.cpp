@@ -5,6 +5,7 @@
 
 #include "browser/access.h"
 #include "dialog_answerer.h"
+#include "platform/gtk/webkit/webkit_browsers.h"
 #include "webkit_test_support.h"
 
 namespace jlz::webkit::testing {
@@ -215,6 +216,26 @@ TEST_F(BridgeTest, AStuckPageCostsOneCallsBoundUntilItLoadsAnew) {
   EXPECT_LT(after, 0.5) << "a call on a stuck page waited again";
   ASSERT_TRUE(Load(browser, server_.Url("/values.html")));
   EXPECT_EQ(browser::GetTextProperty(document, "title"), "values");
+}
+
+// What a page holds never breaks its channel: a value too big to send (a
+// 70 MB title, over the channel's 64 MB frame) fails softly, as a member
+// that cannot be read does, and the page answers the next call. A channel
+// the program closed (after a page broke its format) is replaced at the
+// document's next call.
+TEST_F(BridgeTest, AValueOverTheChannelsLimitFailsSoftlyAndAClosedChannelIsReplaced) {
+  Open("values.html");
+  const DispatchRef box = Element("box");
+  page->RunScript("document.title = 'x'.repeat(70 * 1024 * 1024)");
+  EXPECT_FALSE(document->Get("title").has_value());
+  EXPECT_EQ(browser::GetTextProperty(box, "id"), "box") << "the channel outlived the big value";
+  page->RunScript("document.title = 'after'");
+  EXPECT_EQ(browser::GetTextProperty(document, "title"), "after");
+  CloseChannelOf(*host, browser);
+  EXPECT_FALSE(box->Get("id").has_value()) << "an element of the closed channel";
+  EXPECT_EQ(browser::GetTextProperty(document, "title"), "after");
+  ASSERT_TRUE(page->AttachToWindow(browser));
+  EXPECT_EQ(page->GetTextInputId(1), "t1");
 }
 
 }  // namespace

@@ -118,11 +118,19 @@ TEST_F(ControlTest, ABrowserWhosePageProcessDiedOrWhichIsGoneFailsSoftly) {
   PumpFor(100);
   EXPECT_FALSE(document->Get("title").has_value());
   EXPECT_EQ(page->GetTextInputId(1), "");
+  // A catalogue is a walk from the document without inputs: over a page
+  // whose process ended it finds nothing, at once.
+  EXPECT_TRUE(page->AttachToWindow(browser));
+  EXPECT_EQ(page->ButtonCount(), 0);
+  EXPECT_EQ(page->GetTitle(), "");
   ASSERT_TRUE(Load(browser, server_.Url("/empty.html")));
   EXPECT_EQ(browser::GetTextProperty(document, "title"), "empty");
   host->DestroyNativeWindow(TopWindow());
   EXPECT_FALSE(document->Get("title").has_value());
   EXPECT_FALSE(page->AttachToWindow(browser));
+  // The same walk from a document whose browser window is gone.
+  page->AttachToDocument(document);
+  EXPECT_EQ(page->ButtonCount(), 0);
 }
 
 TEST_F(ControlTest, AllBrowsersShareOneCookieStore) {

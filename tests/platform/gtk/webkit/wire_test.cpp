@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/gtk/webkit/json_string.h"
 #include "platform/gtk/webkit/wire.h"
 
@@ -85,6 +88,42 @@ TEST(WireTest, ShortOrMalformedPayloadsAreRefused) {
   std::string bad_tag = PayloadOf(answer);
   bad_tag[5] = 42;  // the value's tag
   EXPECT_FALSE(ParseAnswer(bad_tag).has_value());
+}
+
+// Everything the web process sends is hostile: an answer may carry at most
+// so many lists and values in all, whatever its bytes could hold, so that a
+// frame of one-byte values cannot cost the program forty times its size.
+TEST(WireTest, AnswersOverTheCapsOfListsOrValuesAreRefused) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint32_t> list_sizes;
+    bool read;
+  };
+  const std::vector<Case> cases = {
+      {"no lists", {}, true},
+      {"as many lists as the cap", std::vector<std::uint32_t>(kMaxAnswerLists, 1), true},
+      {"one list more", std::vector<std::uint32_t>(kMaxAnswerLists + 1, 0), false},
+      {"as many values as the cap", {kMaxAnswerValues}, true},
+      {"one value more", {kMaxAnswerValues + 1}, false},
+      {"the values of two lists together over the cap", {kMaxAnswerValues / 2, kMaxAnswerValues / 2 + 1}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Answer answer{5, Status::Ok, Value()};
+    for (std::uint32_t size : c.list_sizes) answer.lists.emplace_back(size, Value(true));
+    EXPECT_EQ(WithinAnswerCaps(answer), c.read);
+    std::string frame;
+    AppendAnswer(frame, answer);
+    const auto read = ParseAnswer(PayloadOf(frame));
+    EXPECT_EQ(read.has_value(), c.read);
+    if (read) {
+      EXPECT_EQ(read->lists.size(), c.list_sizes.size());
+    }
+  }
+  // A count far beyond the cap is refused before anything is read: the
+  // list's count of a payload that claims four thousand million values.
+  std::string claims("\1\0\0\0\0\0\1\0\0\0\xFF\xFF\xFF\xFF", 14);
+  EXPECT_FALSE(ParseAnswer(claims + std::string(1 << 20, '\0')).has_value());
 }
 
 TEST(WireTest, FramesAreTakenWholeAndOversizedOnesBreakTheChannel) {

@@ -7,6 +7,9 @@
 #include <gio/gunixfdlist.h>
 #include <webkit2/webkit-web-extension.h>
 
+#include <unistd.h>
+
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 
@@ -23,17 +26,32 @@ PageServer* ServerOf(WebKitWebPage* page) {
   return found != pages.end() ? found->second.get() : nullptr;
 }
 
+// Serves the socket an engine message carries as the page's channel.
+void ServeSocketOf(WebKitWebPage* page, WebKitUserMessage* message) {
+  GUnixFDList* fds = webkit_user_message_get_fd_list(message);
+  if (fds == nullptr || g_unix_fd_list_get_length(fds) != 1) return;
+  const int fd = g_unix_fd_list_get(fds, 0, nullptr);  // a copy of our own
+  if (fd < 0) return;
+  if (PageServer* server = ServerOf(page)) {
+    server->Connect(fd);
+  } else {
+    close(fd);
+  }
+}
+
 void OnGreetingAnswered(GObject* source, GAsyncResult* result, gpointer) {
   auto* page = WEBKIT_WEB_PAGE(source);
   WebKitUserMessage* reply = webkit_web_page_send_message_to_view_finish(page, result, nullptr);
   if (reply == nullptr) return;  // a view without the bridge: the page is served by nothing
-  GUnixFDList* fds = webkit_user_message_get_fd_list(reply);
-  PageServer* server = ServerOf(page);
-  if (server != nullptr && fds != nullptr && g_unix_fd_list_get_length(fds) == 1) {
-    const int fd = g_unix_fd_list_get(fds, 0, nullptr);
-    if (fd >= 0) server->Connect(fd);
-  }
+  ServeSocketOf(page, reply);
   g_object_unref(reply);
+}
+
+// The program closed this page's channel and hands over a new one.
+gboolean OnViewMessage(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
+  if (std::strcmp(webkit_user_message_get_name(message), kNewChannelMessage) != 0) return FALSE;
+  ServeSocketOf(page, message);
+  return TRUE;
 }
 
 void OnPageGone(gpointer, GObject* page) {
@@ -43,6 +61,7 @@ void OnPageGone(gpointer, GObject* page) {
 void OnPageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
   pages[page] = std::make_unique<PageServer>();
   g_object_weak_ref(G_OBJECT(page), OnPageGone, nullptr);
+  g_signal_connect(page, "user-message-received", G_CALLBACK(OnViewMessage), nullptr);
   WebKitUserMessage* greeting = webkit_user_message_new(kGreetingMessage, nullptr);
   webkit_web_page_send_message_to_view(page, greeting, nullptr, OnGreetingAnswered, nullptr);
 }

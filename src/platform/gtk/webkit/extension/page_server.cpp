@@ -71,10 +71,26 @@ bool PageServer::Pump() {
       whole = false;
       break;
     }
-    if (const auto answer = objects_.Serve(*request)) wire::AppendAnswer(outbox_, *answer);
+    if (const auto answer = objects_.Serve(*request)) Answer(*answer);
   }
   serving_ = false;
   return whole && Flush();
+}
+
+void PageServer::Answer(const wire::Answer& answer) {
+  // An answer over the wire's caps would break the program's end of the
+  // channel: the page's value fails softly instead, as a member that cannot
+  // be read does.
+  const size_t start = outbox_.size();
+  if (wire::WithinAnswerCaps(answer)) {
+    wire::AppendAnswer(outbox_, answer);
+    if (outbox_.size() - start - sizeof(std::uint32_t) <= wire::kMaxFrameBytes) return;
+    outbox_.resize(start);
+  }
+  wire::Answer failed;
+  failed.seq = answer.seq;
+  failed.status = wire::Status::Failed;
+  wire::AppendAnswer(outbox_, failed);
 }
 
 bool PageServer::Flush() {

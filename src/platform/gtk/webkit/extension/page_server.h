@@ -27,6 +27,9 @@ class PageServer {
   // Reads what has arrived, serves every whole request and writes the
   // answers; false when the program has gone or broke the format.
   bool Pump();
+  // Queues the answer to a request, or a failure in its place when it is
+  // over the wire's caps.
+  void Answer(const wire::Answer& answer);
   bool Flush();
   void Disconnect();
 
