@@ -22,11 +22,16 @@ bool SessionStore::Lapsed(const Session& session, TimePoint now) const {
   return now - session.last_use > timeout_;
 }
 
+void SessionStore::Drop(Order& order) {
+  by_id_.erase(order.front().id);
+  order.pop_front();
+}
+
 void SessionStore::DropOld(TimePoint now, std::size_t room) {
-  while (!order_.empty() && (Lapsed(order_.front(), now) || order_.size() + room > capacity_)) {
-    by_id_.erase(order_.front().id);
-    order_.pop_front();
+  for (Order* order : {&anonymous_, &logged_in_}) {
+    while (!order->empty() && Lapsed(order->front(), now)) Drop(*order);
   }
+  while (!by_id_.empty() && by_id_.size() + room > capacity_) Drop(anonymous_.empty() ? logged_in_ : anonymous_);
 }
 
 SessionStore::Session* SessionStore::Find(std::string_view id) {
@@ -39,16 +44,33 @@ const SessionStore::Session* SessionStore::Find(std::string_view id) const {
   return found != by_id_.end() ? &*found->second : nullptr;
 }
 
+SessionStore::Session* SessionStore::Touch(std::string_view id, TimePoint now) {
+  // Every use sweeps what has lapsed; only the fronts can have.
+  DropOld(now, 0);
+  const auto found = by_id_.find(id);
+  if (found == by_id_.end()) return nullptr;
+  if (Lapsed(*found->second, now)) {
+    OrderOf(*found->second).erase(found->second);
+    by_id_.erase(found);
+    return nullptr;
+  }
+  found->second->last_use = now;
+  Order& order = OrderOf(*found->second);
+  order.splice(order.end(), order, found->second);
+  return &*found->second;
+}
+
+std::string SessionStore::Resume(std::string_view id) {
+  const TimePoint now = clock_();
+  std::lock_guard lock(mutex_);
+  const Session* session = Touch(id, now);
+  return session != nullptr ? session->id : std::string();
+}
+
 SessionStore::Opened SessionStore::Open(std::string_view id) {
   const TimePoint now = clock_();
   std::lock_guard lock(mutex_);
-  // Every use sweeps what has lapsed; only the front can have.
-  DropOld(now, 0);
-  if (const auto found = by_id_.find(id); found != by_id_.end()) {
-    found->second->last_use = now;
-    order_.splice(order_.end(), order_, found->second);
-    return {found->second->id, false};
-  }
+  if (const Session* session = Touch(id, now)) return {session->id, false};
   DropOld(now, 1);
   std::uniform_int_distribution<int> letter('A', 'Z');
   std::string fresh;
@@ -56,8 +78,8 @@ SessionStore::Opened SessionStore::Open(std::string_view id) {
     fresh.clear();
     for (int i = 0; i < kIdLength; ++i) fresh += static_cast<char>(letter(rng_));
   } while (by_id_.contains(fresh));
-  order_.push_back(Session{fresh, {}, {}, now});
-  by_id_.emplace(fresh, std::prev(order_.end()));
+  anonymous_.push_back(Session{fresh, {}, {}, now});
+  by_id_.emplace(fresh, std::prev(anonymous_.end()));
   return {fresh, true};
 }
 
@@ -74,7 +96,14 @@ std::string SessionStore::TakeCaptcha(std::string_view id) {
 
 void SessionStore::LogIn(std::string_view id, std::string account) {
   std::lock_guard lock(mutex_);
-  if (Session* session = Find(id)) session->account = std::move(account);
+  const auto found = by_id_.find(id);
+  if (found == by_id_.end()) return;
+  // Into the other list when it changes lists, keeping its last use: the
+  // logged-in list stays in order because this session was just used.
+  Order& from = OrderOf(*found->second);
+  found->second->account = std::move(account);
+  Order& to = OrderOf(*found->second);
+  to.splice(to.end(), from, found->second);
 }
 
 std::string SessionStore::Account(std::string_view id) const {
@@ -85,7 +114,7 @@ std::string SessionStore::Account(std::string_view id) const {
 
 std::size_t SessionStore::size() const {
   std::lock_guard lock(mutex_);
-  return order_.size();
+  return by_id_.size();
 }
 
 bool AccountBook::Add(std::string account, std::string password) {

@@ -19,11 +19,14 @@ using Clock = std::function<TimePoint()>;
 
 // Sessions by id. A session lives while it is used at least once per
 // timeout; an id that is unknown or has lapsed is as good as none. The table
-// holds at most `capacity` sessions: a request without a cookie opens one,
-// so a flood of them would otherwise grow it without end; when it is full,
-// the session unused the longest goes. Sessions are kept in the order of
-// their last use, so lapsed ones are found at the front and each request
-// costs constant time (amortised), however many sessions are open.
+// holds at most `capacity` sessions: a request that needs a session and has
+// none opens one, so a flood of them would otherwise grow it without end;
+// when it is full, the anonymous session unused the longest goes, and a
+// logged-in one only when every session is logged in, so that cookieless
+// requests cannot log anyone out. Sessions are kept in the order of their
+// last use, anonymous and logged-in apart, so lapsed ones are found at the
+// fronts and each request costs constant time (amortised), however many
+// sessions are open.
 class SessionStore {
  public:
   static constexpr std::size_t kDefaultCapacity = 10000;
@@ -36,6 +39,9 @@ class SessionStore {
   };
   // Resumes the live session `id` and counts this as a use, or opens a new one.
   Opened Open(std::string_view id);
+  // Resumes the live session `id` and counts this as a use; empty text when
+  // there is none, and then none is opened.
+  std::string Resume(std::string_view id);
 
   void SetCaptcha(std::string_view id, std::string captcha);
   // Hands out the session's captcha and forgets it: a captcha serves one
@@ -62,8 +68,14 @@ class SessionStore {
   };
 
   bool Lapsed(const Session& session, TimePoint now) const;
-  // Drops lapsed sessions from the front, and the oldest beyond capacity.
+  // The list a session belongs in: the logged-in ones or the anonymous ones.
+  Order& OrderOf(const Session& session) { return session.account.empty() ? anonymous_ : logged_in_; }
+  // Drops lapsed sessions from the fronts, then the oldest beyond capacity,
+  // anonymous ones first.
   void DropOld(TimePoint now, std::size_t room);
+  void Drop(Order& order);
+  // The live session `id`, moved to the back of its list as used now.
+  Session* Touch(std::string_view id, TimePoint now);
   Session* Find(std::string_view id);
   const Session* Find(std::string_view id) const;
 
@@ -71,7 +83,8 @@ class SessionStore {
   std::chrono::seconds timeout_;
   std::size_t capacity_;
   mutable std::mutex mutex_;
-  Order order_;
+  Order anonymous_;
+  Order logged_in_;
   std::unordered_map<std::string, Order::iterator, IdHash, std::equal_to<>> by_id_;
   std::mt19937_64 rng_;
 };

@@ -1,6 +1,6 @@
 // The session table: a session lives while it is used, lapses after its
 // timeout, and the table stays within its bound however many requests come
-// without a cookie, giving up the session unused the longest.
+// without a cookie, giving up the anonymous session unused the longest.
 
 #include "sessions.h"
 
@@ -48,6 +48,40 @@ TEST_F(SessionTable, CookielessRequestsNeverGrowItBeyondItsBound) {
   EXPECT_EQ(store.TakeCaptcha(kept), "1234");
   EXPECT_TRUE(store.Open(opened.front()).created) << "the oldest unused session stayed";
   EXPECT_FALSE(store.Open(opened.back()).created);
+}
+
+TEST_F(SessionTable, AFloodOfAnonymousSessionsNeverPushesOutALoggedInOne) {
+  const std::string owner = store.Open("").id;
+  store.LogIn(owner, "jlzdemo");
+  Pass(50);  // the owner reads a page for a while, and the flood comes meanwhile
+  for (int i = 0; i < 1000; ++i) store.Open("");
+  EXPECT_EQ(store.size(), 100u);
+  EXPECT_EQ(store.Account(owner), "jlzdemo");
+  EXPECT_FALSE(store.Open(owner).created);
+  // When every session is logged in, the one unused the longest goes after all.
+  std::vector<std::string> logged_in;
+  for (int i = 0; i < 150; ++i) {
+    logged_in.push_back(store.Open("").id);
+    store.LogIn(logged_in.back(), "user" + std::to_string(i));
+  }
+  EXPECT_EQ(store.size(), 100u);
+  EXPECT_EQ(store.Account(owner), "") << "the owner's session was the oldest logged-in one";
+  EXPECT_EQ(store.Account(logged_in.back()), "user149");
+  // And it still lapses with time like any other.
+  Pass(61);
+  EXPECT_TRUE(store.Resume(logged_in.back()).empty());
+}
+
+TEST_F(SessionTable, ResumingNeverOpensASession) {
+  EXPECT_EQ(store.Resume(""), "");
+  EXPECT_EQ(store.Resume("NOSUCHSESSIONIDATALLXXXX"), "");
+  EXPECT_EQ(store.size(), 0u);
+  const std::string id = store.Open("").id;
+  Pass(59);
+  EXPECT_EQ(store.Resume(id), id);
+  Pass(59);
+  EXPECT_EQ(store.Resume(id), id) << "resuming counts as a use";
+  EXPECT_EQ(store.size(), 1u);
 }
 
 TEST_F(SessionTable, LapsedSessionsGoWithoutANewOneOpening) {
