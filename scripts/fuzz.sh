@@ -16,7 +16,7 @@ cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DJLZ_FUZZ=ON -DJLZ_BUI
 cmake --build build-fuzz -j"$jobs" --target fuzz_all >/dev/null
 
 total=0
-for target in picture skin_file text wire probe_line; do
+for target in picture skin_file text wire probe_line backoffice_form; do
   # The fuzzer adds what it finds to a scratch copy, never to the repository.
   work=build-fuzz/corpus/$target
   mkdir -p "$work"
