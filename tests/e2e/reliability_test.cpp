@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -29,10 +30,18 @@ constexpr char kSuccessTitle[] = "霁蓝舟建站--建站后台管理 【请用1
 // page opened.
 class HostileOffice {
  public:
-  explicit HostileOffice(std::string login_page_script = {}) : script_(std::move(login_page_script)) {
+  // The login page runs `login_page_script` on its first `script_loads` loads.
+  explicit HostileOffice(std::string login_page_script = {}, int script_loads = INT_MAX)
+      : script_(std::move(login_page_script)), script_loads_(script_loads) {
     server_.Get("/User_User/Admin_Login.asp", [this](const httplib::Request&, httplib::Response& response) {
       response.set_header("Set-Cookie", "ASPSESSIONID=real; path=/");
-      response.set_content("<html><head><title>login</title><script>" + script_ +
+      std::string script;
+      {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (script_loads_ > 0) script = script_;
+        --script_loads_;
+      }
+      response.set_content("<html><head><title>login</title><script>" + script +
                                "</script></head><body><form method=post action=Admin_ChkLogin.asp>"
                                "<input type=text name=user><input type=password name=pass>"
                                "<input type=text name=code></form></body></html>",
@@ -46,7 +55,13 @@ class HostileOffice {
       }
       const bool ours = cookie.find("ASPSESSIONID=real") != std::string::npos;
       const std::string title = ours ? jlz::testing::Utf8ToGbk(kSuccessTitle) : "refused";
-      response.set_content("<html><head><title>" + title + "</title></head></html>", "text/html; charset=gbk");
+      std::string script;
+      {
+        std::lock_guard<std::mutex> hold(lock_);
+        script = std::exchange(first_answer_script_, {});
+      }
+      response.set_content("<html><head><title>" + title + "</title><script>" + script + "</script></head></html>",
+                           "text/html; charset=gbk");
     });
   }
   ~HostileOffice() {
@@ -54,6 +69,8 @@ class HostileOffice {
     server_.stop();
     if (thread_.joinable()) thread_.join();
   }
+  // The first login answer runs `script` as it loads.
+  void FirstAnswerRuns(std::string script) { first_answer_script_ = std::move(script); }
   // The captcha address's handler; set before Start.
   void OnCaptcha(httplib::Server::Handler handler) { server_.Get("/User_User/Admin_VerifyCode.asp", handler); }
   bool Start() {
@@ -78,6 +95,8 @@ class HostileOffice {
 
  private:
   std::string script_;
+  int script_loads_;
+  std::string first_answer_script_;
   httplib::Server server_;
   std::thread thread_;
   std::mutex lock_;
@@ -172,6 +191,124 @@ TEST_F(Reliability, AStuckLoginPageFailsTheLoginWithinItsBound) {
   EXPECT_LT(waited, 20.0) << "the login waited " << waited << " s on a stuck page";
   Figure("login page script stuck (never returns)", "\"登陆失败\" within 20 s (one 10 s call + 5 s result)",
          "\"登陆失败\" after " + Fixed(waited) + " s");
+}
+
+// The text of the last box the client put up, as the spy recorded it.
+std::string LastBoxText(const std::filesystem::path& messages) {
+  std::ifstream file(messages);
+  std::string last;
+  for (std::string line; std::getline(file, line);) last = line;
+  return last;
+}
+
+// A login page stuck once: the first login fails within its bound, the
+// web process running the stuck script ends, and the second login (with
+// the page served again, not stuck) goes through.
+TEST_F(Reliability, ALoginAfterAStuckPageSucceeds) {
+  HostileOffice office("setTimeout(function () { var end = Date.now() + 120000; while (Date.now() < end) {} }, 1500);",
+                       1);
+  office.OnCaptcha([](const httplib::Request&, httplib::Response& response) {
+    response.set_content("not a picture", "image/jpeg");
+  });
+  ASSERT_TRUE(office.Start());
+  StartClient();
+  LogIn("1234");
+  EXPECT_EQ(NextMessage(30000), "登陆失败");
+  DismissMessage();
+  // The login page loads again once the box is gone.
+  std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+  const double again = Seconds();
+  ClickAt(login_, 46, 129);  // the login button; the boxes keep what was typed
+  const std::string second = NextMessage(30000);
+  EXPECT_EQ(second, "登陆成功！");
+  Figure("login page stuck once (script never returns); a second login after it",
+         "second login succeeds (the stuck web process is ended)",
+         second == "登陆成功！" ? "second login succeeded after " + Fixed(Seconds() - again) + " s"
+                                : "second login: \"" + second + "\"");
+}
+
+// A page's dialog of a huge text, in one line or in many: the box comes at
+// once, its text cut with "…", and the whole box on the screen.
+TEST_F(Reliability, AHugePageDialogIsCutAndItsBoxStaysOnTheScreen) {
+  struct Case {
+    const char* what;
+    const char* text;  // script
+  };
+  const Case cases[] = {
+      {"page alert of 200 KB in one line", "'x'.repeat(200 * 1024)"},
+      {"page alert of 2 MB in short lines", "'line of text\\n'.repeat(150 * 1024)"},
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostileOffice office(std::string("alert(") + c.text + ");", 1);
+    ASSERT_TRUE(office.Start());
+    StartClient();
+    const double started = Seconds();
+    const std::string box = WaitForWindow("来自网页的消息", 60000);
+    const double came = Seconds() - started;
+    ASSERT_FALSE(box.empty()) << "no box within 60 s";
+    const std::string geometry = e2e::Run("xdotool getwindowgeometry --shell " + box);
+    const std::string screen = e2e::Run("xdotool getdisplaygeometry");
+    int x = 0, y = 0, width = 0, height = 0, screen_width = 0, screen_height = 0;
+    std::sscanf(geometry.c_str(), "WINDOW=%*d X=%d Y=%d WIDTH=%d HEIGHT=%d", &x, &y, &width, &height);
+    std::sscanf(screen.c_str(), "%d %d", &screen_width, &screen_height);
+    EXPECT_LT(came, 15.0);
+    EXPECT_TRUE(x >= 0 && y >= 0 && x + width <= screen_width && y + height <= screen_height)
+        << geometry << " on " << screen;
+    const std::string text = LastBoxText(home_ / "messages");
+    EXPECT_LE(text.size(), 3000u);
+    EXPECT_TRUE(text.size() >= 3 && text.compare(text.size() - 3, 3, "…") == 0) << text.substr(0, 80);
+    Figure(c.what, "box within 15 s, on the screen, text cut to 30 rows of 60 bytes ending with \"…\"",
+           "box after " + Fixed(came) + " s, " + std::to_string(width) + "x" + std::to_string(height) + " px, " +
+               std::to_string(text.size()) + " bytes shown",
+           ++row);
+    TypeInto(box, {"key Return"});
+    client_.reset();
+  }
+}
+
+// The web process ends (killed, crashed) while the login page is up: the
+// login fails softly and the client lives on.
+TEST_F(Reliability, ALoginAfterTheWebProcessEndedFailsSoftly) {
+  HostileOffice office;
+  ASSERT_TRUE(office.Start());
+  StartClient();
+  std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+  const std::string killed =
+      e2e::Run("pkill -KILL -P " + std::to_string(client_->pid()) + " -f WebKitWebProcess; echo $?");
+  ASSERT_EQ(killed, "0") << "no web process of the client's was found";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  LogIn("1234", false);
+  const double pressed = Seconds();
+  const std::string message = NextMessage(30000);
+  EXPECT_EQ(message, "登陆失败");
+  EXPECT_FALSE(client_->WaitForExit(0).has_value()) << "the client ended";
+  Figure(
+      "web process killed under the login page, then a login", "\"登陆失败\"; the client lives on",
+      message.empty() ? "no answer (client gone)" : "\"" + message + "\" after " + Fixed(Seconds() - pressed) + " s");
+}
+
+// A login answer whose title is 70 MB, over the bridge's 64 MB frame: that
+// login fails softly, and the next one goes through on the same browser.
+TEST_F(Reliability, ALoginAfterAnAnswerOverTheBridgesLimitSucceeds) {
+  HostileOffice office;
+  office.FirstAnswerRuns("document.title = 'x'.repeat(70 * 1024 * 1024);");
+  office.OnCaptcha([](const httplib::Request&, httplib::Response& response) {
+    response.set_content("not a picture", "image/jpeg");
+  });
+  ASSERT_TRUE(office.Start());
+  StartClient();
+  LogIn("1234");
+  EXPECT_EQ(NextMessage(30000), "登陆失败");
+  DismissMessage();
+  std::this_thread::sleep_for(std::chrono::milliseconds(3000));  // the login page loads again
+  ClickAt(login_, 46, 129);  // the login button; the boxes keep what was typed
+  const std::string second = NextMessage(30000);
+  EXPECT_EQ(second, "登陆成功！");
+  Figure("login answer with a 70 MB title (over the bridge's 64 MB frame); a second login",
+         "that login fails softly; the next one succeeds",
+         second.empty() ? "no answer" : "second login: \"" + second + "\"");
 }
 
 // Planted at the names the client writes: a FIFO at the skin file's name (a

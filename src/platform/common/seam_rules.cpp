@@ -10,6 +10,45 @@ std::string CutTrayTip(std::string_view tip) {
   return platform::LimitToBytes(tip, platform::kTrayTipMaxBytes);
 }
 
+namespace {
+
+// How much of `text` fits in the dialog's rows, whole characters only, when
+// its last row holds `last_row_bytes`.
+size_t PageDialogFit(std::string_view text, size_t last_row_bytes) {
+  int row = 1;
+  size_t row_bytes = 0;
+  size_t end = 0;
+  while (end < text.size()) {
+    // A lead byte of GBK (0x81 to 0xFE) starts a two-byte character.
+    const auto byte = static_cast<unsigned char>(text[end]);
+    const size_t width = (byte >= 0x81 && byte <= 0xFE && end + 1 < text.size()) ? 2 : 1;
+    const bool breaks = text[end] == '\n';
+    if (breaks || row_bytes + width > static_cast<size_t>(kPageDialogRowBytes)) {
+      if (row == kPageDialogMaxRows) break;
+      ++row;
+      row_bytes = 0;
+    }
+    if (!breaks) {
+      if (row == kPageDialogMaxRows && row_bytes + width > last_row_bytes) break;
+      row_bytes += width;
+    }
+    end += width;
+  }
+  return end;
+}
+
+}  // namespace
+
+std::string CutPageDialogText(std::string_view text) {
+  if (PageDialogFit(text, kPageDialogRowBytes) == text.size()) return std::string(text);
+  // "…" in GBK, written as its bytes whatever the source's character set;
+  // it ends the last row.
+  constexpr std::string_view kEllipsis = "\xA1\xAD";
+  std::string cut(text.substr(0, PageDialogFit(text, kPageDialogRowBytes - kEllipsis.size())));
+  while (!cut.empty() && (cut.back() == '\n' || cut.back() == '\r')) cut.pop_back();
+  return cut + std::string(kEllipsis);
+}
+
 std::uint32_t RegisteredMessages::Register(std::string_view name) {
   std::string key(name);
   for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

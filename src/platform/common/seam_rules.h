@@ -18,6 +18,16 @@ namespace jlz::common {
 // cut before a character that would not fit whole.
 std::string CutTrayTip(std::string_view tip);
 
+// A page's alert, confirm or prompt text as a message box shows it: at most
+// kPageDialogMaxRows rows of at most kPageDialogRowBytes bytes (a longer
+// line takes several rows, as the box wraps it), so about 2 KB at most, GBK
+// characters whole; a text cut ends with "…". A page's text can be any
+// size, and a box as tall as the text would come late and have its button
+// off the screen.
+inline constexpr int kPageDialogMaxRows = 30;
+inline constexpr int kPageDialogRowBytes = 60;
+std::string CutPageDialogText(std::string_view text);
+
 // RegisterWindowMessageA's numbering: the same number for the same name
 // throughout the run (names compare without regard to case, as Windows
 // compares them), new names from kFirstRegisteredMessage up.

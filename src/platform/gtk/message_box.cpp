@@ -26,6 +26,14 @@ void GtkHost::ShowMessageBox(const std::string& text, const std::string& title, 
   GtkWidget* box =
       gtk_message_dialog_new(nullptr, GtkDialogFlags(0), type, GTK_BUTTONS_NONE, "%s", ToDisplayUtf8(text).c_str());
   gtk_window_set_title(GTK_WINDOW(box), ToUtf8(title).c_str());
+  // A word wider than the box wraps too, as MessageBox wraps it, instead of
+  // widening the box past the screen.
+  GList* labels =
+      gtk_container_get_children(GTK_CONTAINER(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box))));
+  for (GList* label = labels; label != nullptr; label = label->next) {
+    if (GTK_IS_LABEL(label->data)) gtk_label_set_line_wrap_mode(GTK_LABEL(label->data), PANGO_WRAP_WORD_CHAR);
+  }
+  g_list_free(labels);
   gtk_dialog_add_button(GTK_DIALOG(box), "确定", GTK_RESPONSE_OK);
   gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
   gtk_window_set_resizable(GTK_WINDOW(box), FALSE);

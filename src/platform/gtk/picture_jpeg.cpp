@@ -15,15 +15,29 @@ namespace jlz::gtk {
 namespace {
 
 constexpr long kMaxDecoderMemory = 64L << 20;
+// A progressive picture is sent in scans, each refining the last; an
+// encoder writes about ten. Every scan costs a pass over the whole
+// picture's coefficients, so a picture of many empty scans (a few bytes
+// each) takes a few bytes of input to cost a whole pass: 50,000 of them in
+// half a megabyte took half a minute. Past this many the picture is refused.
+constexpr int kMaxScans = 300;
 
 struct ErrorManager {
   jpeg_error_mgr base;
   std::jmp_buf jump;
   bool cut_short = false;
+  jpeg_progress_mgr progress;
 };
 
 [[noreturn]] void ErrorExit(j_common_ptr info) {
   std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
+}
+
+// Called as the decoder reads input, scan by scan.
+void RefuseManyScans(j_common_ptr info) {
+  if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans) {
+    ErrorExit(info);
+  }
 }
 
 // Warnings are not printed; the one that says the data ended early is kept,
@@ -40,6 +54,8 @@ bool Decode(jpeg_decompress_struct& info, ErrorManager& errors, std::span<const 
             const PictureLimits& limits, Image& out) {
   if (setjmp(errors.jump) != 0) return false;
   jpeg_create_decompress(&info);
+  errors.progress.progress_monitor = RefuseManyScans;
+  info.progress = &errors.progress;
   info.mem->max_memory_to_use = kMaxDecoderMemory;
   jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
   if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
@@ -62,6 +78,7 @@ bool Decode(jpeg_decompress_struct& info, ErrorManager& errors, std::span<const 
 std::optional<Image> DecodeJpeg(std::span<const std::uint8_t> bytes, const PictureLimits& limits) {
   jpeg_decompress_struct info{};
   ErrorManager errors{};
+
   info.err = jpeg_std_error(&errors.base);
   errors.base.error_exit = ErrorExit;
   errors.base.emit_message = EmitMessage;

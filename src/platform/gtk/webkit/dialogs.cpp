@@ -1,5 +1,6 @@
 #include "platform/gtk/webkit/dialogs.h"
 
+#include "platform/common/seam_rules.h"
 #include "platform/gtk/webkit/crossing.h"
 
 namespace jlz::webkit {
@@ -15,7 +16,7 @@ void AnswerScriptDialog(Bridge& bridge, WebKitScriptDialog* dialog) {
   // The message box has one button: it confirms, and a prompt takes its
   // suggested text.
   bridge.NoteDialog();
-  bridge.host().ShowMessageBox(ProgramText(webkit_script_dialog_get_message(dialog)), title,
+  bridge.host().ShowMessageBox(common::CutPageDialogText(ProgramText(webkit_script_dialog_get_message(dialog))), title,
                                platform::MessageIcon::None);
   bridge.NoteDialog();
   if (type == WEBKIT_SCRIPT_DIALOG_CONFIRM) webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
