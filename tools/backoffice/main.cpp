@@ -38,6 +38,9 @@ int main(int argc, char** argv) {
   std::cout << "Back office listening on http://127.0.0.1:" << server.port() << "/User_User/Admin_Login.asp\n"
             << "Demo account: " << backoffice::kDemoAccount << "  password: " << backoffice::kDemoPassword << "\n";
   if (!parsed.options->captcha.empty()) std::cout << "Captcha fixed to " << parsed.options->captcha << "\n";
+  if (!parsed.options->data_file.empty()) {
+    std::cout << "Data file: " << parsed.options->data_file << " (held by this simulator alone until it stops)\n";
+  }
   std::cout << std::flush;
 
   int received = 0;

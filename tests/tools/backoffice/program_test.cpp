@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <optional>
 #include <regex>
 
@@ -20,13 +21,15 @@ extern char** environ;
 namespace backoffice::testing {
 namespace {
 
+namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 
 // The program, started with a pipe on its standard output and error, and
 // ended by SIGTERM (SIGKILL after ten seconds) when the object goes.
 class Program {
  public:
-  explicit Program(std::vector<std::string> args) {
+  // `launcher`, when given, is a program that runs this one: its path and arguments.
+  explicit Program(std::vector<std::string> args, std::vector<std::string> launcher = {}) {
     int out[2];
     if (::pipe(out) != 0) return;
     posix_spawn_file_actions_t actions;
@@ -35,10 +38,11 @@ class Program {
     posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     args.insert(args.begin(), BACKOFFICE_PROGRAM);
+    args.insert(args.begin(), launcher.begin(), launcher.end());
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&pid_, BACKOFFICE_PROGRAM, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     output_fd_ = out[0];
@@ -170,6 +174,52 @@ TEST(Program, HelpShowsTheFlags) {
                            "--captcha-garbage", "--captcha-truncated", "--only"}) {
     EXPECT_NE(program.output().find(flag), std::string::npos) << flag;
   }
+}
+
+// A data file in a folder of its own, which goes with the object.
+class DataFolder {
+ public:
+  DataFolder() : folder_(fs::temp_directory_path() / ("jlz-data-" + std::to_string(::getpid()))) {
+    fs::remove_all(folder_);
+    fs::create_directory(folder_);
+    fs::permissions(folder_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+  }
+  ~DataFolder() { fs::remove_all(folder_); }
+  std::string file() const { return (folder_ / "site.db").string(); }
+
+ private:
+  fs::path folder_;
+};
+
+TEST(Program, SaysThatItHoldsTheDataFileAndASecondOneOnItEndsWithAnError) {
+  DataFolder folder;
+  Program first({"--port", "0", "--data", folder.file()});
+  ASSERT_TRUE(first.ReadUntil(std::regex("Data file: .*\\n"), milliseconds(10'000))) << first.output();
+  EXPECT_NE(first.output().find(folder.file()), std::string::npos) << first.output();
+  Program second({"--port", "0", "--data", folder.file()});
+  EXPECT_EQ(second.WaitForExit(milliseconds(10'000)), 1);
+  second.ReadUntil(std::regex("in use"), milliseconds(2000));
+  EXPECT_NE(second.output().find("in use"), std::string::npos) << second.output();
+  EXPECT_TRUE(first.running());
+  EXPECT_EQ(first.Terminate(), 0);
+}
+
+TEST(Program, ADataFileThatCannotBeWrittenEndsItWithAnError) {
+  DataFolder folder;
+  {
+    Program maker({"--port", "0", "--data", folder.file()});
+    ASSERT_TRUE(maker.ReadUntil(kBanner, milliseconds(10'000))) << maker.output();
+  }
+  fs::permissions(folder.file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  // The superuser may write any file, so then the program runs as nobody.
+  std::vector<std::string> launcher;
+  if (::geteuid() == 0) launcher = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  Program program({"--port", "0", "--data", folder.file()}, launcher);
+  EXPECT_EQ(program.WaitForExit(milliseconds(10'000)), 1);
+  program.ReadUntil(std::regex("not written"), milliseconds(2000));
+  EXPECT_NE(program.output().find("data file"), std::string::npos) << program.output();
+  EXPECT_NE(program.output().find("not written"), std::string::npos) << program.output();
 }
 
 TEST(Program, PortInUseEndsItWithAnError) {
