@@ -16,12 +16,15 @@ cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DJLZ_FUZZ=ON -DJLZ_BUI
 cmake --build build-fuzz -j"$jobs" --target fuzz_all >/dev/null
 
 total=0
-for target in picture skin_file text wire probe_line backoffice_form; do
+# The bridge's answer targets take frames of up to 1 MB, held to their memory limit.
+declare -A longest=([answer_frame]=1048576 [walk_answer]=1048576)
+for target in picture skin_file text wire probe_line backoffice_form answer_frame walk_answer; do
   # The fuzzer adds what it finds to a scratch copy, never to the repository.
   work=build-fuzz/corpus/$target
   mkdir -p "$work"
   log=build-fuzz/fuzz_$target.log
   if ! build-fuzz/bin/fuzz_$target -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+    ${longest[$target]:+-max_len=${longest[$target]}} \
     -artifact_prefix=build-fuzz/crash-$target- "$work" "tests/fuzz/corpus/$target" >"$log" 2>&1; then
     tail -n 30 "$log"
     echo "fuzz: $target crashed; the input is build-fuzz/crash-$target-*" >&2

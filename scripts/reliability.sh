@@ -62,7 +62,7 @@ for name in ["hostile", "server", "skin", "soak"]:
 fuzz = (out / "fuzz.log").read_text() if (out / "fuzz.log").exists() else ""
 total = re.search(r"fuzz: (\d+) inputs in all, no crash", fuzz)
 per_target = "; ".join(re.findall(r"fuzz: (\w+: \d+ inputs), no crash", fuzz))
-rows.append(("fuzzing: pictures (six decoders), skin files, GBK/UTF-8, bridge wire, probe lines",
+rows.append(("fuzzing: pictures (six decoders), skin files, GBK/UTF-8, bridge wire, probe lines, simulator forms, bridge answer frames and walk answers (64 MB memory limit)",
              "0 crashes",
              f"{int(total.group(1)):,} inputs, 0 crashes ({per_target})" if total else "a target crashed or did not run: see fuzz.log"))
 print("| fault | bound held to | measured |")
