@@ -303,7 +303,7 @@ TEST_F(Reliability, ALoginAfterAnAnswerOverTheBridgesLimitSucceeds) {
   EXPECT_EQ(NextMessage(30000), "登陆失败");
   DismissMessage();
   std::this_thread::sleep_for(std::chrono::milliseconds(3000));  // the login page loads again
-  ClickAt(login_, 46, 129);  // the login button; the boxes keep what was typed
+  ClickAt(login_, 46, 129);                                      // the login button; the boxes keep what was typed
   const std::string second = NextMessage(30000);
   EXPECT_EQ(second, "登陆成功！");
   Figure("login answer with a 70 MB title (over the bridge's 64 MB frame); a second login",
