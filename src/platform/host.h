@@ -5,8 +5,10 @@
 // The program's own code reaches the system only through these interfaces
 // and the browser seam (src/browser).
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -173,8 +175,15 @@ class SystemServices {
   virtual char PathSeparator() = 0;
   // GetFileAttributesA: a file or a directory exists at `path`.
   virtual bool PathExists(const std::string& path) = 0;
-  // CreateFileA(CREATE_ALWAYS) + WriteFile + CloseHandle; true when all was written.
+  // CreateFileA(CREATE_ALWAYS) + WriteFile + CloseHandle; true when all was
+  // written. The bytes go to a new file beside `path` that then takes its
+  // name (MoveFileExA with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH),
+  // so `path` holds either what it held before or all of `bytes`, never part.
   virtual bool WriteFile(const std::string& path, const Bytes& bytes) = 0;
+  // CreateFileA(GENERIC_READ, OPEN_EXISTING) + GetFileSizeEx + ReadFile +
+  // CloseHandle: the bytes of the plain file at `path`; nothing when there is
+  // none, it cannot be read, or it holds more than `max_bytes`.
+  virtual std::optional<Bytes> ReadFile(const std::string& path, std::size_t max_bytes) = 0;
   // LoadLibraryA: the program's folder first, then the system's standard
   // search (which covers the system directory); nullptr when not found.
   virtual LibraryHandle LoadLibraryByName(const std::string& name) = 0;

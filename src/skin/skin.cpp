@@ -1,5 +1,6 @@
 #include "skin/skin.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -47,7 +48,13 @@ void InstallSkinLibrary() {
   const std::string directory = host.SystemDirectory();
   if (directory.empty()) return;
   const std::string path = WithSeparator(directory, host.PathSeparator()) + kLibraryName;
-  if (host.PathExists(path)) return;
+  // A copy is reused only when it is the program's own library: one cut short
+  // by a full disk would bring down every later start that loads it, and one
+  // left by an earlier version would run old code. Anything else is written
+  // again (a directory at the name refuses the write and stays).
+  const auto library = resources::RecordBytes(resources::kSkinLibraryRecord);
+  const auto on_disk = host.ReadFile(path, library.size());
+  if (on_disk && std::equal(on_disk->begin(), on_disk->end(), library.begin(), library.end())) return;
   WriteConstantFile(path, resources::kSkinLibraryRecord);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The skin: the skin library is written to the system directory at start-up
-// when it is missing, and the login window's creation writes the chosen skin
+// unless the program's own copy is there, and the login window's creation writes the chosen skin
 // file when it is missing and attaches it, so every window is drawn skinned.
 
 #include <string>
@@ -17,9 +17,10 @@ inline constexpr int kProgramSkin = 20;
 // outside 1 to 23 select row 1.
 std::string_view SkinName(int number);
 
-// Start-up: writes the skin library into the system directory unless a file
-// or directory of its name is there; nothing when the system directory is
-// refused. The write's result is not examined.
+// Start-up: writes the skin library into the system directory unless the
+// file there is already the program's own library, byte for byte (a
+// directory of its name is left alone); nothing when the system directory
+// is refused. The write's result is not examined.
 void InstallSkinLibrary();
 
 // The skin step: settles on a skin file (the one given if it exists, else

@@ -62,10 +62,39 @@ TEST_F(SkinTest, AMissingLibraryIsWrittenWithItsConstantBytes) {
   EXPECT_EQ(ReadAll(System("SkinH_EL.dll")), expected);
 }
 
-TEST_F(SkinTest, AnExistingLibraryOrDirectoryIsNotTouched) {
-  WriteBytes(System("SkinH_EL.dll"), {1, 2, 3});
-  InstallSkinLibrary();
-  EXPECT_EQ(ReadAll(System("SkinH_EL.dll")), (platform::Bytes{1, 2, 3}));
+// A copy is reused only when it is the program's own library byte for byte:
+// a copy cut short by a full disk, or an older version left by an upgrade,
+// is written again. A directory at the name is left as it is.
+TEST_F(SkinTest, ALibraryIsKeptOnlyWhenItIsTheProgramsOwn) {
+  const platform::Bytes library = Constant(resources::kSkinLibraryRecord);
+  platform::Bytes other_version = library;
+  other_version[other_version.size() / 2] ^= 0xFF;
+  platform::Bytes longer = library;
+  longer.push_back(0);
+  struct Case {
+    const char* what;
+    platform::Bytes before;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"the program's own", library, true},
+      {"cut short", platform::Bytes(library.begin(), library.begin() + 4096), false},
+      {"empty", {}, false},
+      {"another version of the same size", other_version, false},
+      {"one byte longer", longer, false},
+      {"something else", {1, 2, 3}, false},
+  };
+  // A year back (<chrono> cannot be built with this code's character set).
+  const fs::file_time_type::duration second(fs::file_time_type::period::den / fs::file_time_type::period::num);
+  const auto long_ago = fs::file_time_type::clock::now() - second * 3600 * 24 * 365;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(System("SkinH_EL.dll"), c.before);
+    fs::last_write_time(System("SkinH_EL.dll"), long_ago);
+    InstallSkinLibrary();
+    EXPECT_EQ(ReadAll(System("SkinH_EL.dll")), library);
+    EXPECT_EQ(fs::last_write_time(System("SkinH_EL.dll")) == long_ago, c.kept);
+  }
 
   fs::remove(System("SkinH_EL.dll"));
   fs::create_directory(System("SkinH_EL.dll"));

@@ -8,7 +8,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,14 +134,49 @@ bool GtkHost::PathExists(const std::string& path) {
 
 // A link or anything but a plain file at the name is refused, never
 // followed or waited on: a FIFO would hold the program before its first
-// window, a link would send the bytes wherever it points.
+// window, a link would send the bytes wherever it points. The bytes go to a
+// new file in the same folder, which takes the name only once all of them
+// are on disk: a full disk or a crash half-way leaves at the name what was
+// there before, never a cut-off library that every later start would load.
 bool GtkHost::WriteFile(const std::string& path, const platform::Bytes& bytes) {
-  const int fd = ::open(ToUtf8(path).c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
+  const std::string name = ToUtf8(path);
+  if (name.empty()) return false;
   struct stat info {};
-  const bool plain = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1;
-  const bool written = plain && fcntl(fd, F_SETFL, 0) == 0 && ftruncate(fd, 0) == 0 && WriteAll(fd, bytes);
-  return ::close(fd) == 0 && written;
+  if (lstat(name.c_str(), &info) == 0 && !(S_ISREG(info.st_mode) && info.st_nlink == 1)) return false;
+  std::string staging = name + ".XXXXXX";
+  const int fd = mkostemp(staging.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
+  // rename() replaces whatever is at the name itself: a link planted there
+  // since the look above is replaced, never followed.
+  const bool complete = ::close(fd) == 0 && written && rename(staging.c_str(), name.c_str()) == 0;
+  if (!complete) unlink(staging.c_str());
+  return complete;
+}
+
+// A plain file at the name, read whole; a link, a FIFO or a device is not
+// opened through or waited on.
+std::optional<platform::Bytes> GtkHost::ReadFile(const std::string& path, std::size_t max_bytes) {
+  if (path.empty()) return std::nullopt;
+  const int fd = ::open(ToUtf8(path).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  std::optional<platform::Bytes> bytes;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) <= max_bytes) {
+    bytes.emplace(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (done < bytes->size()) {
+      const ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    // A file that shrank or grew while it was read is not the file we sized.
+    char more = 0;
+    if (done != bytes->size() || ::read(fd, &more, 1) != 0) bytes.reset();
+  }
+  ::close(fd);
+  return bytes;
 }
 
 // LoadLibraryA's order: the program's folder, then the system directory,

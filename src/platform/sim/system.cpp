@@ -36,6 +36,18 @@ bool SimHost::WriteFile(const std::string& path, const platform::Bytes& bytes) {
   return static_cast<bool>(out);
 }
 
+std::optional<platform::Bytes> SimHost::ReadFile(const std::string& path, std::size_t max_bytes) {
+  std::error_code error;
+  const fs::path file = Resolve(path);
+  if (path.empty() || !fs::is_regular_file(fs::symlink_status(file, error))) return std::nullopt;
+  const std::uintmax_t size = fs::file_size(file, error);
+  if (error || size > max_bytes) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  platform::Bytes bytes(static_cast<std::size_t>(size));
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) return std::nullopt;
+  return bytes;
+}
+
 platform::LibraryHandle SimHost::LoadLibraryByName(const std::string& name) {
   const auto library = libraries_.find(name);
   if (library == libraries_.end()) return nullptr;

@@ -4,6 +4,10 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+#include <optional>
+#include <string>
+
 #include "platform/win32/win32_host.h"
 
 namespace jlz::win32 {
@@ -44,14 +48,55 @@ bool Win32Host::PathExists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// The bytes go to a new file beside the name, which takes the name only once
+// all of them are written: a full disk half-way leaves at the name what was
+// there before, never a cut-off library that every later start would load.
 bool Win32Host::WriteFile(const std::string& path, const platform::Bytes& bytes) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (path.empty()) return false;
+  const std::string staging = path + "." + std::to_string(GetCurrentProcessId()) + ".new";
+  HANDLE file = CreateFileA(staging.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
   const bool all = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) != FALSE &&
-                   written == bytes.size();
+                   written == bytes.size() && FlushFileBuffers(file) != FALSE;
+  const bool closed = CloseHandle(file) != FALSE;
+  const bool complete =
+      all && closed && MoveFileExA(staging.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (!complete) DeleteFileA(staging.c_str());
+  return complete;
+}
+
+// A plain file read whole; a folder, a link (reparse point) or a device is
+// not opened through.
+std::optional<platform::Bytes> Win32Host::ReadFile(const std::string& path, std::size_t max_bytes) {
+  if (path.empty()) return std::nullopt;
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) != 0) {
+    return std::nullopt;
+  }
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::optional<platform::Bytes> bytes;
+  LARGE_INTEGER size{};
+  if (GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size) != FALSE && size.QuadPart >= 0 &&
+      static_cast<unsigned long long>(size.QuadPart) <= max_bytes) {
+    bytes.emplace(static_cast<std::size_t>(size.QuadPart));
+    std::size_t done = 0;
+    while (done < bytes->size()) {
+      DWORD got = 0;
+      const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes->size() - done, 1u << 20));
+      if (!::ReadFile(file, bytes->data() + done, want, &got, nullptr) || got == 0) break;
+      done += got;
+    }
+    // A file that shrank or grew while it was read is not the file we sized.
+    DWORD more = 0;
+    char extra = 0;
+    if (done != bytes->size() || (::ReadFile(file, &extra, 1, &more, nullptr) && more != 0)) bytes.reset();
+  }
   CloseHandle(file);
-  return all;
+  return bytes;
 }
 
 platform::LibraryHandle Win32Host::LoadLibraryByName(const std::string& name) {

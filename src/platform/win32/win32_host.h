@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -115,6 +116,7 @@ class Win32Host final : public platform::Host {
   char PathSeparator() override { return '\\'; }
   bool PathExists(const std::string& path) override;
   bool WriteFile(const std::string& path, const platform::Bytes& bytes) override;
+  std::optional<platform::Bytes> ReadFile(const std::string& path, std::size_t max_bytes) override;
   platform::LibraryHandle LoadLibraryByName(const std::string& name) override;
   void* FindEntryPoint(platform::LibraryHandle library, const std::string& name) override;
   void FreeLibrary(platform::LibraryHandle library) override;

@@ -2,12 +2,15 @@
 // directory, a per-user temporary directory, writing and existence, and
 // library loading in the program folder, system directory, standard order.
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include "gtk_test_support.h"
 #include "platform/gtk/environment.h"
@@ -136,6 +139,83 @@ TEST_F(SystemTest, WritesFilesAndSeesThem) {
   EXPECT_FALSE(host->PathExists(path));
   EXPECT_FALSE(host->PathExists(""));
   EXPECT_FALSE(host->WriteFile(host->TempDirectory() + "no/such/folder/file", bytes));
+}
+
+// A write takes the file's name only when all of it is on disk: one that
+// fails half-way (here the process's file-size limit stands in for a full
+// disk) leaves at the name what was there before, and nothing beside it.
+TEST_F(SystemTest, AWriteThatFailsHalfWayLeavesTheNameAsItWas) {
+  const fs::path folder = fs::path(host->TempDirectory()) / "whole";
+  fs::remove_all(folder);
+  fs::create_directory(folder);
+  const fs::path at = folder / "SkinH_EL.dll";
+  platform::Bytes library(64 * 1024);
+  for (size_t i = 0; i < library.size(); ++i) library[i] = static_cast<std::uint8_t>(i * 7);
+  const platform::Bytes cut_short(library.begin(), library.begin() + 1000);
+  struct Case {
+    const char* what;
+    std::optional<platform::Bytes> before;  // nothing: no file at the name
+    rlim_t limit;                           // RLIM_INFINITY: the write can finish
+    bool written;
+  };
+  const Case cases[] = {
+      {"a new file, the disk full half-way", std::nullopt, 4096, false},
+      {"a cut-short copy, the disk full half-way", cut_short, 4096, false},
+      {"a cut-short copy, room enough", cut_short, RLIM_INFINITY, true},
+      {"a new file, room enough", std::nullopt, RLIM_INFINITY, true},
+  };
+  const auto old_handler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit unlimited {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(at);
+    if (c.before) ASSERT_TRUE(host->WriteFile(at.string(), *c.before));
+    struct rlimit limited = unlimited;
+    limited.rlim_cur = c.limit;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool written = host->WriteFile(at.string(), library);
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    EXPECT_EQ(written, c.written);
+    EXPECT_EQ(host->ReadFile(at.string(), library.size()), c.written ? library : c.before);
+    int entries = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) entries += entry.path() == at ? 0 : 1;
+    EXPECT_EQ(entries, 0);
+  }
+  signal(SIGXFSZ, old_handler);
+  fs::remove_all(folder);
+}
+
+// Reading gives a plain file's bytes whole, and nothing for what is larger
+// than asked for, missing, or not a plain file (never waiting on a FIFO).
+TEST_F(SystemTest, ReadsPlainFilesWholeAndNothingElse) {
+  const fs::path folder = host->TempDirectory();
+  const fs::path file = folder / "read.bin";
+  const platform::Bytes bytes = {0, 1, 2, 0xFF, 0x80};
+  ASSERT_TRUE(host->WriteFile(file.string(), bytes));
+  ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
+  fs::create_symlink(file, folder / "link");
+  struct Case {
+    const char* what;
+    fs::path path;
+    size_t max_bytes;
+    std::optional<platform::Bytes> expected;
+  };
+  const Case cases[] = {
+      {"a plain file", file, 5, bytes},
+      {"a plain file larger than asked for", file, 4, std::nullopt},
+      {"a missing file", folder / "missing.bin", 100, std::nullopt},
+      {"a link to a plain file", folder / "link", 100, std::nullopt},
+      {"a FIFO", folder / "fifo", 100, std::nullopt},
+      {"a folder", folder, 100, std::nullopt},
+      {"no name", "", 100, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(host->ReadFile(c.path.string(), c.max_bytes), c.expected) << c.what;
+  }
+  fs::remove(folder / "fifo");
+  fs::remove(folder / "link");
+  fs::remove(file);
 }
 
 TEST_F(SystemTest, LoadsLibrariesFromTheProgramFolderThenTheSystemDirectory) {
