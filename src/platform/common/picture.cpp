@@ -35,6 +35,16 @@ bool DeclaredSizeFits(std::span<const std::uint8_t> b, PictureFormat format, con
                      header == 108 || header == 124;
   if (!known || ReadLe32(b, 10) >= b.size()) return false;
   if (header == 12) return WithinLimits(ReadLe16(b, 18), ReadLe16(b, 20), limits);
+  // gdk-pixbuf also sizes its palette by the "colours used" field before it
+  // reads a colour: a palette larger than the pixels' bits can index (or, past
+  // 8 bits, than any palette has) would ask for gigabytes.
+  if (header >= 40) {
+    if (b.size() < 50) return false;
+    const unsigned bit_count = ReadLe16(b, 28);
+    const std::uint64_t colours_used = ReadLe32(b, 46);
+    const std::uint64_t palette_max = std::uint64_t{1} << (bit_count <= 8 ? bit_count : 16);
+    if (colours_used > palette_max) return false;
+  }
   const auto width = static_cast<std::int32_t>(ReadLe32(b, 18));
   const auto height = static_cast<std::int32_t>(ReadLe32(b, 22));
   return WithinLimits(width, std::llabs(static_cast<long long>(height)), limits);

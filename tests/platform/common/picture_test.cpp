@@ -74,6 +74,48 @@ TEST(SharedPictures, EachFormatGoesToItsOwnDecoderOnly) {
   EXPECT_TRUE(g_given.empty());
 }
 
+// A 1 x 1 BMP with a 40-byte info header, `bit_count` bits a pixel and the
+// palette size field ("colours used") as given.
+Bytes SmallBmp(int bit_count, std::uint32_t colours_used) {
+  Bytes b(64, 0);
+  const auto put32 = [&b](size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, static_cast<std::uint32_t>(b.size()));
+  put32(10, 54);  // the pixels' offset
+  put32(14, 40);  // the info header's size
+  put32(18, 1);
+  put32(22, 1);
+  b[26] = 1;  // planes
+  b[28] = static_cast<std::uint8_t>(bit_count);
+  put32(46, colours_used);
+  return b;
+}
+
+// gdk-pixbuf sizes its palette buffer by the colours-used field, as a signed
+// number times four: 0xFF000000 asks for 4.23 GB. A palette larger than the
+// bit count can index is refused before any decoder sees the bytes.
+TEST(SharedPictures, ABmpPaletteLargerThanItsBitsCanIndexNeverReachesTheDecoder) {
+  struct Case {
+    int bit_count;
+    std::uint32_t colours_used;
+    bool decoded;
+  };
+  const Case cases[] = {
+      {8, 0xFF000000u, false}, {8, 257, false}, {4, 17, false}, {1, 3, false}, {24, 0xFF000000u, false},
+      {8, 256, true},          {8, 0, true},    {4, 16, true},  {1, 2, true},  {24, 0, true},
+      {32, 0x10000u, true},
+  };
+  for (const Case& c : cases) {
+    g_given.clear();
+    EXPECT_EQ(DecodePicture(SmallBmp(c.bit_count, c.colours_used), {.bmp = &RecordingDecoder}).has_value(), c.decoded)
+        << c.bit_count << " bits, " << c.colours_used << " colours";
+    EXPECT_EQ(g_given.size(), c.decoded ? 1u : 0u);
+  }
+}
+
 TEST(SharedPictures, IconImagesReachTheDecoderOneByOneNearestSizeFirst) {
   const Bytes ico = Fixture("icon16_32.ico");  // a 16 and a 32 pixel image
   g_given.clear();

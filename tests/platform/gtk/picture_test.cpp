@@ -206,6 +206,15 @@ TEST(PictureTest, BrokenPicturesGiveNoPicture) {
          PutLe32(b, 14, 0xFBFF0028u);
          return b;
        }},
+      // Found by fuzzing: gdk-pixbuf sizes the palette by the colours-used
+      // field, read as a signed number, and asks for 4.23 GB.
+      {"BMP of 8 bits using 0xFF000000 colours",
+       [] {
+         Bytes b = Fixture("picture.bmp");
+         b[28] = 8;
+         PutLe32(b, 46, 0xFF000000u);
+         return b;
+       }},
       {"BMP pixels past the end",
        [] {
          Bytes b = Fixture("picture.bmp");
