@@ -20,6 +20,8 @@ constexpr char kIdentityPrefix[] = "11010119800101";
 constexpr char kFreeMailDomain[] = "qq.com";
 constexpr char kFillerName[] = "霁蓝舟";
 constexpr int kFieldCount = 9;
+// What the title of the server's answer says when the account was created.
+constexpr char kRegistrationDoneMark[] = "注册成功";
 // The server's answer to the registration is awaited this long at most; a
 // browser still busy then counts as no answer.
 constexpr int kFirstLookMs = 2000;
@@ -70,6 +72,15 @@ bool OffersRegistrationForm() {
   return Page().FormCount() >= 1 && Page().TextInputCount() >= kFieldCount;
 }
 
+// Whether the browser shows the server's word that the account was created:
+// a page that could be read, without the form, whose title says so. A page
+// that cannot be read (its web process ended, the server never answered) is
+// no such word, and neither is any other page.
+bool ShowsRegistrationDone(Window& w) {
+  if (!Page().AttachToWindow(w["browser"].Handle())) return false;
+  return !OffersRegistrationForm() && Page().GetTitle().find(kRegistrationDoneMark) != std::string::npos;
+}
+
 // A registration that cannot have happened is reported as such: the window
 // stays open, ready for another try with a fresh captcha.
 void ReportFailure(Window& w) {
@@ -116,13 +127,19 @@ void OnCompletionTick(Window& w) {
   answer_waited_ms += w["completionTimer"].Period();
   if (w["browser"].Busy() && answer_waited_ms < kAnswerBoundMs) return w["completionTimer"].SetPeriod(kLookAgainMs);
   w["completionTimer"].SetPeriod(0);
-  Page().AttachToWindow(w["browser"].Handle());
-  if (OffersRegistrationForm()) return ReportFailure(w);
+  if (!ShowsRegistrationDone(w)) return ReportFailure(w);
   app::Shell().ShowMessage("注册成功！你的帐号是：" + w["accountBox"].Text() + "你的密码是：" +
                            w["passwordBox"].Text());
   Page().Clear();
-  if (Window* login = app::Shell().LiveWindow(LoginWindow())) (*login)["captchaTimer"].SetPeriod(1000);
   app::Shell().DestroyWindow(w);
+}
+
+// However the window closes, its captcha fetch has replaced the one of the
+// server session that the login window shows (the two share one cookie
+// store), and a post uses the captcha up: the login window fetches a fresh
+// one a second later, or its next login would be refused.
+void OnDestroy(Window&) {
+  if (Window* login = app::Shell().LiveWindow(LoginWindow())) (*login)["captchaTimer"].SetPeriod(1000);
 }
 
 platform::WindowDesign BuildDesign() {
@@ -137,6 +154,7 @@ platform::WindowDesign BuildDesign() {
       .minimise_box = false,
       .maximise_box = false,
       .escape_closes = true,
+      .on_destroy = OnDestroy,
   };
   const platform::EditOptions digits{.filter = InputFilter::DigitsAndMinus};
   // clang-format off

@@ -248,6 +248,155 @@ INSTANTIATE_TEST_SUITE_P(Servers, RegistrationAnswer,
                                            SlowServer{29000, 29000, "注册成功！你的帐号是：abcdef你的密码是：123456"},
                                            SlowServer{60000, 30000, "注册失败！"}));
 
+// The answer page decides: only a page that says the account was created is
+// a success. A page that cannot be read (a document whose every read fails,
+// as when its web process ended; nothing at all at the answer's address) or
+// that says anything else is a failure, and the window stays open for
+// another try.
+enum class Shows { kTitled, kUnreadable, kNothing };
+struct AnswerPage {
+  Shows shows;
+  const char* title;
+  const char* message;
+};
+
+class RegistrationAnswerPage : public RegisterFlow, public ::testing::WithParamInterface<AnswerPage> {};
+
+TEST_P(RegistrationAnswerPage, IsASuccessOnlyWhenItSaysSo) {
+  const AnswerPage& c = GetParam();
+  constexpr char kAnswer[] = "/User_User/Admin_ZhuCe.asp?menu=Answer";
+  ServeRegistration(9, true, kAnswer);
+  if (c.shows == Shows::kTitled) Serve(kAnswer, testing::MakePage(pool, "answer", c.title, 0, false));
+  if (c.shows == Shows::kUnreadable) Serve(kAnswer, {.document = &pool.Make("gone")});
+  WithRegisterWindow([&](SimWindow& w) {
+    Fill(host, w, "abcdef", "123456", "12345", "1234");
+    host.Click(w, "registerButton");
+    host.AdvanceBy(2000);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.message});
+    const bool done = std::string(c.message).starts_with("注册成功！");
+    EXPECT_EQ(host.FindWindow("RegisterWindow") == nullptr, done);
+    if (!done) EXPECT_TRUE(w["registerButton"].enabled);
+  });
+  EXPECT_EQ(Run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, RegistrationAnswerPage,
+                         ::testing::Values(AnswerPage{Shows::kTitled, "霁蓝舟建站--注册成功",
+                                                      "注册成功！你的帐号是：abcdef你的密码是：123456"},
+                                           AnswerPage{Shows::kUnreadable, "", "注册失败！"},
+                                           AnswerPage{Shows::kNothing, "", "注册失败！"},
+                                           AnswerPage{Shows::kTitled, "", "注册失败！"},
+                                           AnswerPage{Shows::kTitled, "霁蓝舟建站--出错了", "注册失败！"}));
+
+// A server that keeps one captcha per session, replaces it at every fetch
+// and uses it up at every post, as the back office does. Its pictures carry
+// their number in their last byte, so a test reads the login window's panel
+// as the user would and types what it shows.
+class SessionCaptcha : public RegisterFlow {
+ protected:
+  void SetUp() override {
+    RegisterFlow::SetUp();
+    host.ServeHttp([this](const std::string&) {
+      ++drawn;
+      server_captcha = std::to_string(1000 + drawn);
+      platform::Bytes picture = captcha;
+      picture.push_back(static_cast<std::uint8_t>(drawn));
+      return picture;
+    });
+    Serve(kLoginPagePath, testing::MakePage(pool, "session.login", "登录", 3, true, [this] {
+            const bool right = pages[Address(kLoginPagePath)].Value(3) == std::exchange(server_captcha, "");
+            Answer("LoginWindow", "loginBrowser", right ? "/User_User/Admin_Index.asp" : "/User_User/Refused.asp");
+          }));
+    Serve("/User_User/Refused.asp", testing::MakePage(pool, "refused", "霁蓝舟建站--登陆失败", 0, false));
+    Serve(kRegistrationPagePath, testing::MakePage(pool, "session.register", "注册", 9, true, [this] {
+            const bool right = Registration().Value(9) == std::exchange(server_captcha, "");
+            Answer("RegisterWindow", "browser", right ? "/User_User/Admin_ZhuCe.asp?menu=Done" : kRegistrationPagePath);
+          }));
+  }
+  // The captcha the login window's panel shows; empty when it shows none.
+  std::string Shown() {
+    const platform::Bytes& picture = Login()["captchaPanel"].picture;
+    return picture.size() > captcha.size() ? std::to_string(1000 + picture.back()) : "";
+  }
+  void LogInWith(const std::string& captcha_text) {
+    Login()["captchaBox"].text.clear();
+    host.Type(Login(), "captchaBox", captcha_text);
+    host.Click(Login(), "loginButton");
+    host.AdvanceBy(5000);
+  }
+  int drawn = 0;
+  std::string server_captcha;
+};
+
+// What the user did before the login: the registration window, however it
+// closed, fetched a captcha of the session's own or used one up; a failed
+// login used one up.
+enum class Before {
+  kRegisterClosedAtOnce,
+  kRegisterClosedByBox,
+  kRegisterEscaped,
+  kRegisterRefused,
+  kRegistered,
+  kFailedLogin
+};
+
+class CaptchaBeforeLogin : public SessionCaptcha, public ::testing::WithParamInterface<Before> {
+ protected:
+  void InRegisterWindow(SimWindow& w, Before before) {
+    if (before == Before::kRegisterClosedAtOnce) return (void)host.CloseBox(w);
+    host.AdvanceBy(3000);  // its own captcha
+    ASSERT_EQ(drawn, 2);
+    if (before == Before::kRegisterClosedByBox) return (void)host.CloseBox(w);
+    if (before == Before::kRegisterEscaped) return (void)host.PressEscape(w);
+    const std::string shown = std::to_string(1000 + w["captchaPanel"].picture.back());
+    Fill(host, w, "abcdef", "123456", "12345", before == Before::kRegistered ? shown : "9999");
+    host.Click(w, "registerButton");
+    host.AdvanceBy(2000);
+    if (before == Before::kRegistered) return;  // the success message closed it
+    ASSERT_EQ(BoxTexts(), std::vector<std::string>{"注册失败！"});
+    host.AdvanceBy(1000);  // its fresh captcha for another try
+    host.CloseBox(w);
+  }
+};
+
+// Whatever came before, a login with the captcha the login window shows is
+// accepted: the login window renews its captcha after anything that
+// replaced the server's or used it up.
+TEST_P(CaptchaBeforeLogin, ALoginWithTheCaptchaShownIsAccepted) {
+  const Before before = GetParam();
+  host.Then([this] {
+    host.Type(Login(), "accountBox", "user");
+    host.Type(Login(), "passwordBox", "pw");
+    host.AdvanceBy(3000);  // the login window's first captcha
+  });
+  if (before == Before::kFailedLogin) {
+    host.Then([this] {
+      LogInWith("0000");
+      ASSERT_EQ(BoxTexts(), std::vector<std::string>{"登陆失败"});
+    });
+  } else {
+    host.Then([this] { host.Click(Login(), "registerButton"); });  // returns once the window has closed
+    host.Then([this, before] { InRegisterWindow(*host.FindWindow("RegisterWindow"), before); });
+  }
+  host.Then([this] {
+    ASSERT_EQ(host.FindWindow("RegisterWindow"), nullptr);
+    host.AdvanceBy(1000);
+    EXPECT_EQ(Shown(), server_captcha) << "the login window shows a captcha the server no longer holds";
+    const size_t boxes = host.MessageBoxes().size();
+    LogInWith(Shown());
+    ASSERT_EQ(host.MessageBoxes().size(), boxes + 1);
+    EXPECT_EQ(host.MessageBoxes().back().text, "登陆成功！");
+    if (sim::SimWindow* console = host.FindWindow("ConsoleWindow")) return (void)host.CloseBox(*console);
+    host.CloseBox(Login());
+  });
+  EXPECT_EQ(Run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flows, CaptchaBeforeLogin,
+                         ::testing::Values(Before::kRegisterClosedAtOnce, Before::kRegisterClosedByBox,
+                                           Before::kRegisterEscaped, Before::kRegisterRefused, Before::kRegistered,
+                                           Before::kFailedLogin));
+
 TEST_F(RegisterFlow, TheContactBoxTakesWholeNumbersAndTheLinkOpensTheMakersPage) {
   WithRegisterWindow([&](SimWindow& w) {
     struct Case {

@@ -32,7 +32,7 @@ class Client : public ClientTest {
  protected:
   void SetUp() override {
     ClientTest::SetUp();
-    std::vector<std::string> command{JLZ_BACKOFFICE, "--port", std::to_string(kOfficePort), "--captcha", "1234"};
+    std::vector<std::string> command{JLZ_BACKOFFICE, "--port", std::to_string(kOfficePort), "--captcha", Captchas()};
     for (const std::string& flag : ServerFlags()) command.push_back(flag);
     server_ = std::make_unique<Process>(command);
     const auto banner = server_->ReadLine(5000);
@@ -46,6 +46,8 @@ class Client : public ClientTest {
   }
   // The simulator's misbehaviour, if any.
   virtual std::vector<std::string> ServerFlags() { return {}; }
+  // The captchas the simulator draws, in turn.
+  virtual std::string Captchas() { return "1234"; }
 
   std::unique_ptr<Process> server_;
 };
@@ -75,6 +77,30 @@ TEST_F(Client, TheRightCaptchaLogsInAndOpensTheConsole) {
   } else {
     EXPECT_EQ(MappedOpenGLDriver(client_->pid()), "");
   }
+}
+
+// A server whose every captcha differs from the one before: the
+// registration window's own captcha replaces the one the login window
+// shows, in the one server session the two windows share.
+class CaptchaPerFetch : public Client {
+ protected:
+  std::string Captchas() override { return "1111,2222,3333"; }
+};
+
+TEST_F(CaptchaPerFetch, ALoginAfterTheRegistrationWindowClosedIsAccepted) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(3500));  // the login window's captcha: 1111
+  ClickAt(login_, 132, 129);                                     // "注册"
+  const std::string form = WaitForOtherWindow(10000);
+  ASSERT_FALSE(form.empty()) << "the registration window did not open";
+  std::this_thread::sleep_for(std::chrono::milliseconds(5000));  // its page and its captcha: 2222
+  TypeInto(form, {"key Escape"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // the login window's fresh captcha: 3333
+  ASSERT_TRUE(WaitForOtherWindow(0).empty()) << "the registration window stayed open";
+  ClickAt(login_, 104, 21);  // the account box
+  LogInAs("jlzdemo", "123456", "3333");
+  EXPECT_EQ(NextMessage(15000), "登陆成功！");
+  DismissMessage();
+  EXPECT_FALSE(WaitForWindow(kConsoleTitle, 10000).empty()) << "the console did not open";
 }
 
 // A server that takes 3 s to answer the registration: the client waits for

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <charconv>
 #include <condition_variable>
 #include <mutex>
@@ -113,6 +114,7 @@ struct BackOffice::Impl {
   // server began to stop meanwhile.
   bool Pause(std::optional<std::chrono::milliseconds> how_long);
   std::string RandomCaptcha();
+  std::string FixedCaptcha();
   std::uint32_t RandomSeed();
 
   Options options;
@@ -122,6 +124,7 @@ struct BackOffice::Impl {
   std::string start_error;
   std::mutex rng_mutex;
   std::mt19937 rng;
+  std::size_t fixed_captchas_drawn = 0;
 
   std::mutex stop_mutex;
   std::condition_variable stop_signal;
@@ -205,7 +208,7 @@ Reply BackOffice::Impl::BackOfficePage(const httplib::Request& req, std::string_
 }
 
 Reply BackOffice::Impl::Captcha(const std::string& session) {
-  const std::string text = options.captcha.empty() ? RandomCaptcha() : options.captcha;
+  const std::string text = options.captcha.empty() ? RandomCaptcha() : FixedCaptcha();
   sessions.SetCaptcha(session, text);
   Reply reply;
   reply.headers = {{"Cache-Control", "no-cache, no-store, must-revalidate"},
@@ -283,6 +286,15 @@ std::string BackOffice::Impl::RandomCaptcha() {
   std::string text;
   for (int i = 0; i < kCaptchaDigits; ++i) text += static_cast<char>(digit(rng));
   return text;
+}
+
+// The n-th of the fixed captchas, the last one once n is past the end.
+std::string BackOffice::Impl::FixedCaptcha() {
+  constexpr std::size_t kGroup = kCaptchaDigits + 1;  // four digits and a comma
+  std::lock_guard lock(rng_mutex);
+  const std::size_t count = (options.captcha.size() + 1) / kGroup;
+  const std::size_t index = std::min(fixed_captchas_drawn++, count - 1);
+  return options.captcha.substr(index * kGroup, kCaptchaDigits);
 }
 
 std::uint32_t BackOffice::Impl::RandomSeed() {

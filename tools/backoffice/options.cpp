@@ -24,6 +24,16 @@ bool IsCaptchaText(std::string_view text) {
   return true;
 }
 
+// Four digits, or several groups of four separated by commas.
+bool IsCaptchaList(std::string_view text) {
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = text.find(',', start);
+    if (!IsCaptchaText(text.substr(start, comma - start))) return false;
+    if (comma == std::string_view::npos) return true;
+    start = comma + 1;
+  }
+}
+
 }  // namespace
 
 std::string Usage() {
@@ -32,6 +42,7 @@ std::string Usage() {
          "\n"
          "  --port N               port to listen on (default 8700; 0 picks a free one)\n"
          "  --captcha DDDD         every captcha is these four digits (default: random)\n"
+         "  --captcha D1,D2,...    the captchas drawn are D1, then D2 and so on, then the last again\n"
          "  --session-minutes N    a session lapses after N idle minutes (default 20)\n"
          "  --data FILE            keep the accounts and sites in this SQLite file across runs\n"
          "  --help                 show this text\n"
@@ -64,7 +75,8 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> args) {
       options.port = static_cast<int>(*port);
     } else if (flag == "--captcha") {
       const std::string* text = value();
-      if (!text || !IsCaptchaText(*text)) return fail("--captcha needs four digits");
+      if (!text || !IsCaptchaList(*text))
+        return fail("--captcha needs four digits, or groups of four separated by commas");
       options.captcha = *text;
     } else if (flag == "--session-minutes") {
       const std::string* text = value();

@@ -17,7 +17,10 @@ struct Options {
   static constexpr int kDefaultPort = 8700;
 
   int port = kDefaultPort;  // 0 lets the system choose a free port
-  std::string captcha;      // fixed captcha text (four digits); empty: random
+  // Fixed captcha text (four digits); several, separated by commas, are drawn
+  // in turn across the server, the last one again once the others are used.
+  // Empty: random.
+  std::string captcha;
   std::chrono::seconds session_timeout = std::chrono::minutes(20);
   std::string data_file;  // where the sites are kept across runs; empty: in memory only
 

@@ -73,6 +73,17 @@ TEST(CaptchaPicture, FixedCaptchaIsWhatThePictureShows) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadCaptcha(DecodeJpeg(browser.Get(kCaptcha).body)), "3907");
 }
 
+TEST(CaptchaPicture, FixedCaptchasAreDrawnInTurnAndTheLastRepeats) {
+  Options options;
+  options.captcha = "1111,2222,3333";
+  TestServer server(options);
+  ASSERT_TRUE(server.started());
+  Browser browser(server.port());
+  for (const char* expected : {"1111", "2222", "3333", "3333"}) {
+    EXPECT_EQ(ReadCaptcha(DecodeJpeg(browser.Get(kCaptcha).body)), expected);
+  }
+}
+
 TEST(CaptchaPicture, ClientsHttp10RequestWithTheSessionCookieGetsThePicture) {
   Options options;
   options.captcha = "1234";
