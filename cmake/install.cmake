@@ -23,7 +23,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Desktop client of the Jilanzhou website-b
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
-# The libraries the programs link decide the package's dependencies.
+# The libraries the programs link decide the package's dependencies, and a
+# font with Chinese characters is needed besides: without one every label,
+# menu and page shows empty boxes. CPack adds the libraries to this list.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk | fonts-wqy-zenhei | fonts-wqy-microhei")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -32,10 +32,19 @@ run_client() {
     sleep 0.2
   done
   [[ -n "$window" ]] || fail "$client showed no login window"
-  timeout 5 xdotool windowfocus --sync "$window"
-  timeout 5 xdotool key Escape
+  # Escape again if the first one came before the window took the focus;
+  # a client that outlives every try is ended and the test fails.
+  for _ in 1 2 3; do
+    timeout 5 xdotool windowfocus --sync "$window" || true
+    timeout 5 xdotool key Escape || true
+    for _ in $(seq 50); do kill -0 "$client_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$client_pid" 2>/dev/null || break
+  done
+  if kill -0 "$client_pid" 2>/dev/null; then
+    kill "$client_pid"
+    fail "$client did not end on Escape"
+  fi
   local code=0
-  for _ in $(seq 100); do kill -0 "$client_pid" 2>/dev/null || break; sleep 0.1; done
   wait "$client_pid" || code=$?
   client_pid=
   [[ $code -eq 0 ]] || fail "$client ended with $code"
@@ -68,6 +77,9 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libgtk-3-0 libwebkit2gtk-4.1-0 libcurl; do
   [[ "$depends" == *"$needed"* ]] || fail "the package does not depend on $needed: $depends"
 done
+# A Chinese font, any of three, as one group of alternatives.
+cjk_fonts='fonts-noto-cjk | fonts-wqy-zenhei | fonts-wqy-microhei'
+[[ ", $depends," == *", $cjk_fonts,"* ]] || fail "the package does not depend on a Chinese font ($cjk_fonts): $depends"
 root=$work/root
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/triggers"
 touch "$root/var/lib/dpkg/status" "$root/var/lib/dpkg/available"
