@@ -1,19 +1,42 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs to build, test and run.
+# Installs the Debian packages the project needs, in two sets:
+#   setup.sh run    what building and running the client and the back-office
+#                   simulator need (the demo: scripts/run.sh)
+#   setup.sh        everything: that, and what the tests, the benchmarks, the
+#                   Windows builds and their runs under Wine, the linters and
+#                   the fuzzing need (scripts/test.sh, CI)
 # Idempotent: when everything is already present it installs nothing.
 set -euo pipefail
 
-packages=(
-  cmake g++ make pkg-config git curl
-  libgtest-dev libgmock-dev libbenchmark-dev
+usage() { echo "usage: setup.sh [run|test]" >&2; exit 2; }
+(($# <= 1)) || usage
+set_wanted=${1:-test}
+
+# Building the client and the simulator, and running them (under Xvfb when
+# there is no display), with a font that has Chinese characters.
+run_packages=(
+  cmake g++ make pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev libjpeg-dev
   libcpp-httplib-dev libsqlite3-dev
-  xvfb xauth xdotool imagemagick dbus-daemon locales
+  xvfb xauth
   fonts-noto-cjk fonts-wqy-zenhei
+)
+
+# The tests and everything around them.
+test_packages=(
+  git curl
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xdotool imagemagick dbus-daemon locales
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64
   clang-format clang-tidy
   clang-14 libclang-rt-14-dev
 )
+
+case "$set_wanted" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) usage ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -30,6 +53,8 @@ if ((${#missing[@]} > 0)); then
   "${sudo[@]}" apt-get update -qq
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
+
+[[ "$set_wanted" == test ]] || exit 0
 
 # The Chinese locale: under it the Wine tests' ANSI code page is 936, and the
 # toolkit's and the page's menus speak the user's language. The German one
