@@ -19,8 +19,10 @@
 
 #include "captcha.h"
 #include "console_pages.h"
+#include "page_parts.h"
 #include "pages.h"
 #include "registration.h"
+#include "request_limits.h"
 #include "site_pages.h"
 #include "template_pictures.h"
 #include "text.h"
@@ -72,6 +74,13 @@ std::string CookieValue(const httplib::Request& req, std::string_view name) {
     }
   }
   return {};
+}
+
+// Whether a request for `path` keeps a session: the back office's scripts do.
+bool OpensSession(std::string_view path) {
+  constexpr std::string_view kScript = ".asp";
+  return path.starts_with(kRoot) && path.size() >= kScript.size() &&
+         EqualsIgnoreCase(path.substr(path.size() - kScript.size()), kScript);
 }
 
 // Makes the connection end without an answer body: httplib closes a
@@ -130,7 +139,7 @@ struct BackOffice::Impl {
   std::condition_variable stop_signal;
   bool stopping = false;
 
-  httplib::Server server;
+  LimitedServer server;
   std::thread thread;
   int port = -1;
 };
@@ -142,7 +151,11 @@ void BackOffice::Impl::Handle(const httplib::Request& req, httplib::Response& re
   if (misbehave && options.hang && !Pause(std::nullopt)) return DropAnswer(res);
   if (misbehave && options.slow.count() > 0 && !Pause(options.slow)) return DropAnswer(res);
 
-  const SessionStore::Opened session = sessions.Open(CookieValue(req, kSessionCookie));
+  // Scripts keep a session, as the web server's scripts do; pictures and
+  // other files need none, and open none however many come without a cookie.
+  const std::string cookie = CookieValue(req, kSessionCookie);
+  const SessionStore::Opened session =
+      OpensSession(req.path) ? sessions.Open(cookie) : SessionStore::Opened{sessions.Resume(cookie), false};
   Reply reply = Route(req, session.id);
   if (reply.delay_ms > 0 && !Pause(std::chrono::milliseconds(reply.delay_ms))) return DropAnswer(res);
   if (session.created) {
@@ -256,7 +269,10 @@ Reply BackOffice::Impl::Register(const httplib::Request& req, const std::string&
     error = "该帐号已被注册，请换一个帐号！";
   }
   if (!error.empty()) return Page(RegistrationPage(error, form));
-  sites.AddAccount(form[kAccount], form[kPassword]);
+  if (!sites.AddAccount(form[kAccount], form[kPassword])) {
+    accounts.Remove(form[kAccount]);
+    return Page(NotSavedPage(sites));
+  }
   return Page(RegistrationDonePage(form[kAccount]));
 }
 
@@ -331,7 +347,10 @@ bool BackOffice::Start() {
     return false;
   }
   for (auto& [account, password] : impl.sites.Accounts()) impl.accounts.Add(account, password);
-  impl.sites.SeedDemo(kDemoAccount);
+  if (!impl.sites.SeedDemo(kDemoAccount)) {
+    impl.start_error = "cannot write the data file " + impl.options.data_file + ": " + impl.sites.last_error();
+    return false;
+  }
   if (impl.options.port == 0) {
     impl.port = impl.server.bind_to_any_port("127.0.0.1");
   } else if (impl.server.bind_to_port("127.0.0.1", impl.options.port)) {

@@ -122,6 +122,11 @@ bool AccountBook::Add(std::string account, std::string password) {
   return passwords_.emplace(std::move(account), std::move(password)).second;
 }
 
+void AccountBook::Remove(std::string_view account) {
+  std::lock_guard lock(mutex_);
+  if (auto it = passwords_.find(account); it != passwords_.end()) passwords_.erase(it);
+}
+
 bool AccountBook::Matches(std::string_view account, std::string_view password) const {
   std::lock_guard lock(mutex_);
   auto it = passwords_.find(account);

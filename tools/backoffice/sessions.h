@@ -94,6 +94,8 @@ class AccountBook {
  public:
   // False when the account exists already.
   bool Add(std::string account, std::string password);
+  // Takes back an account just added, when it could not be kept.
+  void Remove(std::string_view account);
   bool Matches(std::string_view account, std::string_view password) const;
 
  private:

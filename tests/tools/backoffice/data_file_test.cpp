@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "pages.h"
+#include "registration.h"
 #include "site_pages.h"
 #include "support.h"
 
@@ -110,7 +111,8 @@ TEST(DataFileWrites, AChangeTheFileRefusesIsAnErrorAndIsNotKeptInMemory) {
       RunSql(file.str(),
              "CREATE TRIGGER no_settings BEFORE INSERT ON settings BEGIN SELECT RAISE(ABORT, 'disk full'); END;"
              "CREATE TRIGGER no_entries BEFORE INSERT ON entries BEGIN SELECT RAISE(ABORT, 'disk full'); END;"
-             "CREATE TRIGGER no_removal BEFORE DELETE ON entries BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
+             "CREATE TRIGGER no_removal BEFORE DELETE ON entries BEGIN SELECT RAISE(ABORT, 'disk full'); END;"
+             "CREATE TRIGGER no_accounts BEFORE INSERT ON accounts BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
   {
     TestServer server(WithData(file.str()));
     ASSERT_TRUE(server.started()) << server.port();
@@ -141,6 +143,7 @@ TEST(DataFileWrites, AChangeTheFileRefusesIsAnErrorAndIsNotKeptInMemory) {
          {{"action", "save"}, {"id", "45"}, {"BiaoTi", "改过"}, {"LanMu", "公司新闻"}, {"NeiRong", "x"}}},
         {"a deleted article", kArticles, {{"action", "remove"}, {"id", "45"}}},
     };
+    int held = 0;  // changes refused, reported so and not kept
     for (const Case& c : cases) {
       const Answer answer = owner.Post(c.target, c.fields);
       EXPECT_EQ(TitleOf(answer.body), kErrorTitle) << c.what;
@@ -152,9 +155,31 @@ TEST(DataFileWrites, AChangeTheFileRefusesIsAnErrorAndIsNotKeptInMemory) {
       const std::string articles = owner.Get(kArticles).body;
       EXPECT_EQ(ListedIds(articles), list) << c.what;
       EXPECT_EQ(articles.find("改过"), std::string::npos) << c.what;
+      held += TitleOf(answer.body) == kErrorTitle && ShownName(owner.Get(kNameSetting).body) == kDemoSiteName &&
+              ListedIds(articles) == list;
     }
+    // A registration that the file does not take is no registration.
+    Browser newcomer(server.port());
+    ASSERT_TRUE(newcomer.Get("/User_User/Admin_VerifyCode.asp").ok);
+    RegistrationForm form = {"jlzuser9",  "secret1",  "secret1",      "霁蓝舟", "110101199001011234",
+                             "115098112", "12345678", "12345@qq.com", "1234"};
+    Fields posted;
+    for (std::size_t i = 0; i < kRegistrationFieldCount; ++i)
+      posted.emplace_back(RegistrationInputs()[i].name, form[i]);
+    const Answer registered = newcomer.Post("/User_User/Admin_ZhuCe.asp", posted);
+    EXPECT_NE(TitleOf(registered.body), kRegistrationDoneTitle);
+    EXPECT_NE(registered.body.find("disk full"), std::string::npos);
+    ASSERT_TRUE(newcomer.Get("/User_User/Admin_VerifyCode.asp").ok);
+    EXPECT_EQ(TitleOf(LogIn(newcomer, "jlzuser9", "secret1", "1234").body), kLoginFailedTitle);
+    held += TitleOf(registered.body) != kRegistrationDoneTitle;
+    RecordProperty("fault", "simulator: the data file refuses every write (full, failing or taken away)");
+    RecordProperty("bound", "the error page; nothing kept in memory; nothing reported saved");
+    RecordProperty("measured", std::to_string(held) + " of " + std::to_string(std::size(cases) + 1) +
+                                   " changes (settings, add, edit, delete, registration) refused so");
   }
-  ASSERT_TRUE(RunSql(file.str(), "DROP TRIGGER no_settings; DROP TRIGGER no_entries; DROP TRIGGER no_removal;"));
+  ASSERT_TRUE(
+      RunSql(file.str(),
+             "DROP TRIGGER no_settings; DROP TRIGGER no_entries; DROP TRIGGER no_removal; DROP TRIGGER no_accounts;"));
   TestServer again(WithData(file.str()));
   ASSERT_TRUE(again.started());
   Browser owner(again.port());
@@ -183,6 +208,7 @@ TEST(DataFileStart, AFileOfAnotherProgramStopsTheStartAndIsLeftAlone) {
       {"the mark of another program", "PRAGMA application_id = 1234; CREATE TABLE accounts (x)", "accounts ",
        "another program"},
   };
+  int refused = 0;
   for (const Case& c : cases) {
     TempFile file("foreign");
     ASSERT_TRUE(RunSql(file.str(), c.sql)) << c.what;
@@ -193,7 +219,12 @@ TEST(DataFileStart, AFileOfAnotherProgramStopsTheStartAndIsLeftAlone) {
     EXPECT_NE(server.start_error().find(c.reason), std::string::npos) << c.what << ": " << server.start_error();
     server.Stop();
     EXPECT_EQ(TablesOf(file.str()), c.tables) << c.what << ": nothing was added to the file";
+    refused += !server.start_error().empty() && TablesOf(file.str()) == c.tables;
   }
+  RecordProperty("fault", "simulator: --data names another program's SQLite file, or a read-only one");
+  RecordProperty("bound", "the start stops (exit code 1) and the file is left as it was");
+  RecordProperty("measured", std::to_string(refused) + " of " + std::to_string(std::size(cases)) +
+                                 " foreign files refused and untouched (a read-only file: Program tests)");
 }
 
 TEST(DataFileStart, ASecondSimulatorOnTheSameFileStopsAndTheFirstKeepsItsIds) {
@@ -202,7 +233,15 @@ TEST(DataFileStart, ASecondSimulatorOnTheSameFileStopsAndTheFirstKeepsItsIds) {
     TestServer first(WithData(file.str()));
     ASSERT_TRUE(first.started());
     BackOffice second(WithData(file.str()));
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(second.Start());
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    RecordProperty("fault", "simulator: a second simulator started on the same data file");
+    RecordProperty("bound", "the second stops at its start; the first keeps the file and its ids");
+    RecordProperty("measured",
+                   std::string(second.start_error().find("in use") != std::string::npos ? "the second stopped after "
+                                                                                        : "the second started after ") +
+                       std::to_string(waited.count()) + " ms");
     EXPECT_NE(second.start_error().find("in use"), std::string::npos) << second.start_error();
     second.Stop();
     Browser owner(first.port());

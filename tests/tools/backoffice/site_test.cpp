@@ -202,11 +202,16 @@ TEST_F(SiteTest, ASearchKeywordThatIsNotWholeGbkIsRefused) {
   // "啊" is B0 A1: its first byte alone is half a character, not a prefix of it.
   owner.Post(kArticles, {{"action", "save"}, {"BiaoTi", "啊"}, {"LanMu", "公司新闻"}, {"NeiRong", "x"}});
   ASSERT_EQ(ListedIds(owner.Get(std::string(kArticles) + "?keyword=%B0%A1").body), std::vector<int>{46});
+  int refused = 0;
   for (const char* keyword : {"%B0", "%81%7F", "a%FF"}) {
     const std::string page = owner.Get(std::string(kArticles) + "?keyword=" + keyword).body;
     EXPECT_EQ(TitleOf(page), kErrorTitle) << keyword;
     EXPECT_TRUE(ListedIds(page).empty()) << keyword;
+    refused += TitleOf(page) == kErrorTitle && ListedIds(page).empty();
   }
+  RecordProperty("fault", "simulator: a search keyword of half a GBK character (%B0) or other bytes that are no GBK");
+  RecordProperty("bound", "the error page, as the forms answer; no entry listed");
+  RecordProperty("measured", std::to_string(refused) + " of 3 such keywords refused; %B0%A1 finds its one entry");
 }
 
 TEST_F(SiteTest, ABadEntryGetsTheErrorPageAndIsNotAdded) {
