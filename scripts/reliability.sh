@@ -18,6 +18,7 @@ display=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
 bash scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs" --target e2e_client_test e2e_reliability_test e2e_soak skin_library_test >/dev/null
+cmake --build build -j"$jobs" --target backoffice_test >/dev/null
 rm -rf "$out" && mkdir -p "$out"
 
 echo "reliability: faults, end to end" >&2
@@ -25,6 +26,8 @@ echo "reliability: faults, end to end" >&2
 "${display[@]}" build/bin/e2e_client_test --gtest_filter='Faults/*:SlowRegistration.*' \
   --gtest_output=json:"$out/server.json" >"$out/server.log" 2>&1 || true
 "${display[@]}" build/bin/skin_library_test --gtest_output=json:"$out/skin.json" >"$out/skin.log" 2>&1 || true
+build/bin/backoffice_test --gtest_filter='DataFile*:RequestLimits.*:SessionFlood.*:SiteTest.ASearchKeyword*' \
+  --gtest_output=json:"$out/simulator.json" >"$out/simulator.log" 2>&1 || true
 
 echo "reliability: fuzzing" >&2
 bash scripts/fuzz.sh "${JLZ_FUZZ_SECONDS:-60}" >"$out/fuzz.log" 2>&1 || true
@@ -45,7 +48,7 @@ def text(value):
         return value
 
 rows = []
-for name in ["hostile", "server", "skin", "soak"]:
+for name in ["hostile", "server", "skin", "simulator", "soak"]:
     path = out / f"{name}.json"
     if not path.exists():
         rows.append((f"({name} run missing)", "", "see " + str(out / f"{name}.log")))
