@@ -1,6 +1,9 @@
 // The HTTP read on WinINet: a direct connection with the program's user
-// agent, a GET that neither reads nor writes the cache, and the process's
-// cookie store, which the browser controls share. The transfer runs on a
+// agent, an HTTP/1.0 GET that neither reads nor writes the cache, and the
+// process's cookie store, which the browser controls share. The request is
+// built from its parts (connection, request, send) rather than by
+// InternetOpenUrlA, whose WinINet may keep HTTP/1.1 whatever the session
+// asks and add an Accept header of its own beside the program's. The transfer runs on a
 // thread of its own while the GUI thread waits in a loop that paints and
 // ticks timers but holds the program's handlers; the wait gives up at the
 // seam's bound and keeps what arrived before it.
@@ -11,6 +14,7 @@
 
 #include <cctype>
 #include <string_view>
+#include <vector>
 
 #include "platform/vocabulary.h"
 #include "platform/win32/win32_host.h"
@@ -37,8 +41,37 @@ void SetTimeouts(HINTERNET session) {
   InternetSetOptionA(session, INTERNET_OPTION_CONNECT_TIMEOUT, &connect, sizeof connect);
   InternetSetOptionA(session, INTERNET_OPTION_SEND_TIMEOUT, &transfer, sizeof transfer);
   InternetSetOptionA(session, INTERNET_OPTION_RECEIVE_TIMEOUT, &transfer, sizeof transfer);
-  HTTP_VERSION_INFO version{1, 0};
-  InternetSetOptionA(session, INTERNET_OPTION_HTTP_VERSION, &version, sizeof version);
+}
+
+// An address's parts as WinINet reads them: where to connect, and what to
+// ask for there (the path with its query).
+struct Target {
+  std::string host;
+  INTERNET_PORT port = 0;
+  bool secure = false;
+  std::string object;
+};
+
+bool Crack(const std::string& url, Target& target) {
+  // Each part fits in the whole address.
+  std::vector<char> host(url.size() + 1), path(url.size() + 1), extra(url.size() + 1);
+  URL_COMPONENTSA parts{};
+  parts.dwStructSize = sizeof parts;
+  parts.lpszHostName = host.data();
+  parts.dwHostNameLength = static_cast<DWORD>(host.size());
+  parts.lpszUrlPath = path.data();
+  parts.dwUrlPathLength = static_cast<DWORD>(path.size());
+  parts.lpszExtraInfo = extra.data();
+  parts.dwExtraInfoLength = static_cast<DWORD>(extra.size());
+  if (!InternetCrackUrlA(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts)) return false;
+  if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) return false;
+  target.host.assign(host.data(), parts.dwHostNameLength);
+  target.port = parts.nPort;
+  target.secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+  target.object.assign(path.data(), parts.dwUrlPathLength);
+  target.object.append(extra.data(), parts.dwExtraInfoLength);
+  if (target.object.empty() || target.object.front() != '/') target.object.insert(0, "/");
+  return !target.host.empty();
 }
 
 // What the GUI thread and the transfer's thread share. Each WinINet handle
@@ -65,6 +98,7 @@ class Transfer {
     EnterCriticalSection(&lock_);
     abandoned_ = true;
     CloseRecorded(request_);
+    CloseRecorded(connection_);
     CloseRecorded(session_);
     LeaveCriticalSection(&lock_);
   }
@@ -103,15 +137,30 @@ class Transfer {
   }
 
   void Read() {
-    if (!Record(session_, InternetOpenA(kUserAgent, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0))) return;
-    SetTimeouts(session_);
-    static constexpr char kHeaders[] = "Accept: */*\r\n";
-    const DWORD flags =
-        INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE | INTERNET_FLAG_NO_UI;
-    const HINTERNET request = InternetOpenUrlA(session_, url_.c_str(), kHeaders, sizeof kHeaders - 1, flags, 0);
-    if (Record(request_, request)) ReadBody(request);
+    Target target;
+    if (!Crack(url_, target)) return;
+    // The handles are used through these copies: the recorded ones belong
+    // to the lock, and the GUI thread may close them at any time.
+    const HINTERNET session = InternetOpenA(kUserAgent, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+    if (!Record(session_, session)) return;
+    SetTimeouts(session);
+    const HINTERNET connection =
+        InternetConnectA(session, target.host.c_str(), target.port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+    if (Record(connection_, connection)) {
+      // The one Accept header, from the accept types; cookies go both ways
+      // through the process's store, as they do for the browser controls.
+      const char* accept[] = {"*/*", nullptr};
+      DWORD flags =
+          INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE | INTERNET_FLAG_NO_UI;
+      if (target.secure) flags |= INTERNET_FLAG_SECURE;
+      const HINTERNET request =
+          HttpOpenRequestA(connection, "GET", target.object.c_str(), "HTTP/1.0", nullptr, accept, flags, 0);
+      // The status is not looked at: an error page's body is the answer too.
+      if (Record(request_, request) && HttpSendRequestA(request, nullptr, 0, nullptr, 0)) ReadBody(request);
+    }
     EnterCriticalSection(&lock_);
     CloseRecorded(request_);
+    CloseRecorded(connection_);
     CloseRecorded(session_);
     LeaveCriticalSection(&lock_);
   }
@@ -135,6 +184,7 @@ class Transfer {
   LONG references_ = 2;  // the GUI thread's and the transfer thread's
   bool abandoned_ = false;
   HINTERNET session_ = nullptr;
+  HINTERNET connection_ = nullptr;
   HINTERNET request_ = nullptr;
   platform::Bytes body_;
 };

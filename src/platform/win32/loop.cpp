@@ -1,5 +1,12 @@
 // The message loop, nested loops, waiting, task-modal message boxes and the
 // end of the process.
+//
+// The loops take and dispatch messages with the wide calls, although every
+// window is made with the ANSI ones. A typed Chinese character then stays
+// one character until it reaches its window, and the system makes the code
+// page 936 bytes for an ANSI window itself. Taken by the ANSI calls it would
+// leave the queue as two bytes, and not every system's edit box (Wine's, for
+// one) puts such a pair back together: the box would hold two "?".
 
 #include "platform/win32/win32_host.h"
 
@@ -18,7 +25,7 @@ bool Win32Host::TranslateDialogKeys(MSG& message) {
       MoveFocus(*window, (GetKeyState(VK_SHIFT) & 0x8000) != 0)) {
     return true;
   }
-  return IsDialogMessageA(root, &message);
+  return IsDialogMessageW(root, &message);
 }
 
 namespace {
@@ -71,7 +78,7 @@ void Win32Host::RestoreFocus(NativeWindow& window) {
 void Win32Host::DispatchOne(MSG& message) {
   if (TranslateDialogKeys(message)) return;
   TranslateMessage(&message);
-  DispatchMessageA(&message);
+  DispatchMessageW(&message);
 }
 
 int Win32Host::RunMessageLoop() {
@@ -83,7 +90,7 @@ int Win32Host::RunMessageLoop() {
 void Win32Host::RunNestedLoop(const std::function<bool()>& done) {
   MSG message;
   while (!done() && !quit_posted_) {
-    const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
     if (got == 0) {
       // The quit belongs to the outer loop: note it and leave.
       quit_posted_ = true;
@@ -97,7 +104,7 @@ void Win32Host::RunNestedLoop(const std::function<bool()>& done) {
 
 void Win32Host::ProcessPendingMessages() {
   MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
       quit_posted_ = true;
       quit_code_ = static_cast<int>(message.wParam);
@@ -145,7 +152,7 @@ bool Win32Host::WaitWithProgramEventsHeld(HANDLE object, int timeout_ms) {
     }
     if (woke != WAIT_OBJECT_0 + 1) break;
     MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       if (message.message == WM_QUIT) {
         // The quit belongs to the outer loop, after the wait.
         quit_posted_ = true;

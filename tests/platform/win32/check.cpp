@@ -25,6 +25,7 @@
 #include "browser/access.h"
 #include "browser/dispatch.h"
 #include "page/web_page.h"
+#include "platform/common/seam_rules.h"
 #include "platform/win32/mshtml/com_dispatch.h"
 #include "platform/win32/mshtml/mshtml_browsers.h"
 #include "platform/win32/picture.h"
@@ -200,16 +201,6 @@ int RunPictures(const std::string& folder) {
   return 0;
 }
 
-// A window whose events go nowhere: the checks read the tree only.
-class QuietEvents final : public jlz::platform::WindowEvents {
- public:
-  void OnControlEvent(int) override {}
-  void OnTimer(int) override {}
-  void OnMenu(const std::vector<int>&) override {}
-  void OnCloseRequest() override {}
-  void OnTray(int) override {}
-};
-
 int RunWindowTree() {
   using jlz::platform::ControlKind;
   using jlz::platform::WindowHandle;
@@ -224,7 +215,7 @@ int RunWindowTree() {
       {.name = "button", .kind = ControlKind::Button, .caption = "go", .place = {8, 60, 80, 24}},
       {.name = "browser", .kind = ControlKind::Browser, .caption = "about:blank", .place = {100, 8, 180, 150}},
   };
-  QuietEvents events;
+  jlz::common::NullWindowEvents events;  // the checks read the tree only
   const WindowHandle window = host->CreateNativeWindow(design, events);
   Check(window != 0, "tree-window-created");
   std::string classes;
@@ -262,7 +253,7 @@ int RunTray(const std::string& ico_path) {
   std::ifstream in(ico_path, std::ios::binary);
   const jlz::platform::Bytes ico((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const jlz::platform::WindowDesign design{.name = "TrayWindow", .title = "tray", .width = 200, .height = 100};
-  QuietEvents events;
+  jlz::common::NullWindowEvents events;  // the checks read the tree only
   const auto window = host->CreateNativeWindow(design, events);
   Check(window != 0, "tray-window-created");
   constexpr std::uint32_t kCallback = 32868;

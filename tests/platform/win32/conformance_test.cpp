@@ -39,6 +39,8 @@ TEST_F(WineConformance, EveryCaseTheWindowsHostCanRunPasses) {
   const std::string output =
       RunToEnd(std::string(JLZ_WIN64_BIN) + "/win32_conformance.exe", {WindowsPath(JLZ_PICTURE_FIXTURES)}, 900);
   std::cout << output;
+  // The summary line stands alone, where the test command looks for it.
+  if (!output.empty() && output.back() != '\n') std::cout << '\n';
   const auto passed = Matching(output, " ok");
   const auto failed = Matching(output, " FAIL: ");
   const auto not_run = Matching(output, " not run: ");
