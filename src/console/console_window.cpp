@@ -80,14 +80,15 @@ std::vector<platform::MenuItemDesign> BuildMenu() {
   return groups;
 }
 
-ControlDesign ButtonFor(const ButtonRow& row) {
+ControlDesign ButtonFor(const ButtonRow& row, platform::Anchor anchor = platform::Anchor::TopLeft) {
   return {.name = std::string(row.name),
           .kind = ControlKind::Button,
           .caption = std::string(row.caption),
           .place = row.place,
           .parent = std::string(row.parent),
           .tab_stop = true,
-          .on_event = HandlerFor(row.command, row.path)};
+          .on_event = HandlerFor(row.command, row.path),
+          .anchor = anchor};
 }
 
 platform::WindowDesign BuildDesign() {
@@ -100,7 +101,8 @@ platform::WindowDesign BuildDesign() {
       .width = 800,
       .height = 650,
       .minimise_box = true,
-      .maximise_box = false,
+      .maximise_box = true,
+      .resizable = true,
       .escape_closes = false,
       .drag_by_background = true,
       .menu = BuildMenu(),
@@ -114,12 +116,12 @@ platform::WindowDesign BuildDesign() {
   for (size_t i = 0; i < 9; ++i) d.controls.push_back(ButtonFor(buttons[i]));
   d.controls.push_back({.name = "browser", .kind = ControlKind::Browser,
                         .caption = app::BackOfficeBaseAddress() + std::string(kInitialPath),
-                        .place = {8, 64, 776, 504}, .visible = false, .tab_stop = true});
+                        .place = {8, 64, 776, 504}, .visible = false, .tab_stop = true, .anchor = platform::Anchor::Fill});
   d.controls.push_back({.name = "startupTimer", .kind = ControlKind::Timer, .period = 3000, .on_event = OnStartupTick});
   d.controls.push_back({.name = "note", .kind = ControlKind::TransLabel,
                         .caption = std::string("本软件为霁蓝舟建站官方制作，对软件有任何建议疑问请联系我们，E-mail：") + app::kMakerEmail,
-                        .place = {8, 576, 480, 21}});
-  for (size_t i = 9; i < buttons.size(); ++i) d.controls.push_back(ButtonFor(buttons[i]));
+                        .place = {8, 576, 480, 21}, .anchor = platform::Anchor::BottomLeft});
+  for (size_t i = 9; i < buttons.size(); ++i) d.controls.push_back(ButtonFor(buttons[i], platform::Anchor::BottomRight));
   // clang-format on
   return d;
 }

@@ -49,6 +49,16 @@ struct EditOptions {
   bool centred = false;
 };
 
+// How a control follows a window that the user resizes: which of the
+// window's edges it keeps its distance to. A window at its design size has
+// every control at its design place.
+enum class Anchor {
+  TopLeft,      // stays where the design puts it
+  Fill,         // its right and bottom edges follow the window's: it grows
+  BottomLeft,   // moves down with the bottom edge
+  BottomRight,  // moves with the bottom-right corner
+};
+
 struct ControlDesign {
   std::string name;  // how handlers and tests name the control
   ControlKind kind = ControlKind::Label;
@@ -63,6 +73,7 @@ struct ControlDesign {
   int period = 0;       // timers: the period at creation, 0 for stopped
   std::string address;  // hyperlinks: the address opened
   Handler on_event;     // click, timer tick, or text change
+  Anchor anchor = Anchor::TopLeft;
 };
 
 struct MenuItemDesign {
@@ -81,6 +92,9 @@ struct WindowDesign {
   int width = 0, height = 0;  // outer size
   bool minimise_box = false;
   bool maximise_box = false;
+  // A sizing frame (WS_THICKFRAME): the user resizes the window, never below
+  // its design size, and the controls follow their anchors.
+  bool resizable = false;
   bool escape_closes = false;
   bool drag_by_background = false;
   bool in_taskbar = true;

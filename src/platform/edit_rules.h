@@ -30,4 +30,9 @@ std::string WholeNumberText(std::string_view text);
 // (screen - size) / 2 in integers, or the design's fixed place.
 Rect PlaceOnScreen(const WindowDesign& design, int screen_width, int screen_height);
 
+// A control's place in a window whose client area is `grown_width` and
+// `grown_height` pixels larger than its design's (never smaller: a window
+// does not shrink below its design size).
+Rect AnchoredPlace(const Rect& place, Anchor anchor, int grown_width, int grown_height);
+
 }  // namespace jlz::platform

@@ -119,6 +119,7 @@ class Desktop : public ::testing::Test {
     client_ = std::make_unique<Process>(
         std::vector<std::string>{JLZ_CLIENT},
         std::map<std::string, std::string>{{"XDG_DATA_HOME", (home_ / "data").string()},
+                                           {"XDG_CONFIG_HOME", (home_ / "config").string()},
                                            {"TMPDIR", (home_ / "tmp").string()},
                                            {"DBUS_SESSION_BUS_ADDRESS", g_test_dbus_get_bus_address(bus_)}});
     const std::string login = WaitForWindow(kLoginTitle, 20000);
@@ -133,6 +134,10 @@ class Desktop : public ::testing::Test {
     console_ = WaitForWindow(kConsoleTitle, 10000);
     ASSERT_FALSE(console_.empty()) << "the console did not open";
     Pump(4000);  // its first page comes after 3 s
+  }
+  // The console's size as X has it, "WxH".
+  std::string ConsoleSize() {
+    return e2e::Run("xdotool getwindowgeometry " + console_ + " | sed -n 's/.*Geometry: //p'");
   }
   // The colour of a pixel of the console as the screen shows it ("#RRGGBB").
   std::string ConsolePixel(int x, int y) {
@@ -160,6 +165,36 @@ TEST_F(Desktop, TheConsolesBrowserShowsItsOwnPageWhenTheBackOfficeIsGone) {
   const std::string pixel = ConsolePixel(600, 500);
   EXPECT_TRUE(!pixel.empty() && pixel.find_first_not_of('F') == std::string::npos) << pixel;
   EXPECT_FALSE(WaitForWindow(kConsoleTitle, 1000).empty());
+}
+
+// The user makes the console larger: the browser takes the new room, the
+// bottom buttons move with the window's corner, and the next run opens the
+// console at that size.
+TEST_F(Desktop, AResizedConsolesBrowserFillsItAndItReopensAtThatSize) {
+  Watcher watcher(panel_);  // a tray, so that "最小化" hides the console
+  ASSERT_NO_FATAL_FAILURE(OpenConsole());
+  const std::string page = ConsolePixel(600, 500);  // the first page's background
+  const std::string designed = ConsoleSize();
+  e2e::Run("xdotool windowsize --sync " + console_ + " 1100 860");
+  Pump(1500);  // the size is kept half a second after the last change
+  EXPECT_EQ(ConsoleSize(), "1100x860");
+  fs::create_directories(JLZ_SHOTS);
+  e2e::Run("import -window " + console_ + " " + std::string(JLZ_SHOTS) + "/e2e_console_resized.png");
+  // The page reaches the new bottom-right corner of the browser (at 300 and
+  // 235 pixels more than its designed 8 + 776 and 84 + 504).
+  EXPECT_EQ(ConsolePixel(1080, 815), page);
+  // The menu and the quick buttons stay where they were: "网站常规设置" still at 232, 57.
+  EXPECT_NE(ConsolePixel(232, 57), page);
+  // "最小化" went with the corner: clicking its new place hides the console.
+  e2e::Run("xdotool mousemove --window " + console_ + " " + std::to_string(752 + 1100 - 794) + " " +
+           std::to_string(608 + 860 - 625) + " click 1");
+  EXPECT_TRUE(WindowGone(kConsoleTitle, 5000))
+      << "the button row did not follow the window (designed " << designed << ")";
+  client_.reset();
+  server_.reset();
+  ASSERT_NO_FATAL_FAILURE(OpenConsole());
+  EXPECT_EQ(ConsoleSize(), "1100x860") << "the console did not reopen at the size it was left at";
+  EXPECT_EQ(ConsolePixel(1080, 815), page);
 }
 
 TEST_F(Desktop, TheTrayItemsActivationHidesAndShowsTheConsole) {

@@ -150,5 +150,27 @@ TEST(PlaceOnScreen, CentresInWholePixelsOrKeepsTheDesignsPlace) {
   }
 }
 
+TEST(AnchoredPlace, FollowsTheEdgesItsAnchorNamesAndNeverShrinks) {
+  struct Case {
+    Anchor anchor;
+    int grown_width, grown_height;
+    Rect place;
+  };
+  const Rect designed{8, 64, 776, 504};
+  const Case cases[] = {
+      {Anchor::TopLeft, 300, 200, designed},
+      {Anchor::Fill, 300, 200, {8, 64, 1076, 704}},
+      {Anchor::BottomLeft, 300, 200, {8, 264, 776, 504}},
+      {Anchor::BottomRight, 300, 200, {308, 264, 776, 504}},
+      {Anchor::Fill, 0, 0, designed},
+      {Anchor::BottomRight, -50, -20, designed},  // a window below its design size keeps the design
+      {Anchor::Fill, 10, -20, {8, 64, 786, 504}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AnchoredPlace(designed, c.anchor, c.grown_width, c.grown_height), c.place)
+        << static_cast<int>(c.anchor) << " grown by " << c.grown_width << "x" << c.grown_height;
+  }
+}
+
 }  // namespace
 }  // namespace jlz::platform

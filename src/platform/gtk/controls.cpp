@@ -171,7 +171,11 @@ void GtkHost::PlaceControl(NativeWindow& w, int index) {
   }
   // Only a page belongs in a page control; anything else named there stands in the client area.
   const bool holder = parent != nullptr && parent->children != nullptr;
-  PlaceBoxPut(holder ? parent->children : w.client, c.widget, c.design->place);
+  if (holder) {
+    PlaceBoxPut(parent->children, c.widget, c.design->place);
+  } else {
+    PlaceBoxPut(w.client, c.widget, c.design->place, c.design->anchor);
+  }
 }
 
 void GtkHost::DestroyControls(NativeWindow& w) {

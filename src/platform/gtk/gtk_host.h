@@ -52,6 +52,9 @@ struct NativeWindow {
   GtkWidget* client = nullptr;  // the client area
   bool enabled = true;
   bool minimised = false;
+  bool maximised = false;
+  GtkRequisition size{0, 0};  // a resizable window's last size of its own (gtk_window_get_size)
+  guint keep_size = 0;        // the pending source that keeps that size on disk
   std::vector<NativeControl> controls;
 };
 

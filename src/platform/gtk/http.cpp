@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/gtk/gtk_host.h"
+#include "platform/gtk/logging.h"
 
 namespace jlz::gtk {
 namespace {
@@ -71,6 +72,14 @@ struct Step {
   std::string redirect;  // the absolute address a 3xx answer sends the read to; empty otherwise
 };
 
+// A read that got no answer leaves a trace: the address without its query
+// (which could carry what a user typed) and curl's word for what happened.
+void LogNoAnswer(const std::string& address, CURLcode result) {
+  if (result == CURLE_OK) return;
+  const std::string place = address.substr(0, address.find('?'));
+  LogFailure("no-answer", "the read of %s ended without a whole answer: %s", place.c_str(), curl_easy_strerror(result));
+}
+
 Step RunStep(const std::string& address, const std::string& cookie, const HttpLimits& limits, long remaining_ms,
              const HttpWait& wait) {
   Step step{{{}, limits.max_body_bytes, {}}, {}};
@@ -83,19 +92,21 @@ Step RunStep(const std::string& address, const std::string& cookie, const HttpLi
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &step.transfer);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &step.transfer);
-  // The result code does not matter: whatever arrived is the answer.
+  // Whatever arrived is the answer; the result code only goes to the log.
+  CURLcode result = CURLE_OK;
   if (wait) {
     std::atomic<bool> finished{false};
     std::thread worker([&] {
-      curl_easy_perform(curl);
+      result = curl_easy_perform(curl);
       finished = true;
       g_main_context_wakeup(nullptr);
     });
     wait([&] { return finished.load(); });
     worker.join();  // curl's own time limit ends the transfer, so this returns
   } else {
-    curl_easy_perform(curl);
+    result = curl_easy_perform(curl);
   }
+  LogNoAnswer(address, result);
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   const char* location = nullptr;

@@ -18,6 +18,7 @@
 
 #include "platform/gtk/gtk_host.h"
 #include "platform/gtk/text.h"
+#include "platform/gtk/user_folders.h"
 
 namespace jlz::gtk {
 namespace {
@@ -35,6 +36,8 @@ bool TrustedOnTheWay(const struct stat& info) {
   if (info.st_uid != 0 && info.st_uid != getuid()) return false;
   return S_ISLNK(info.st_mode) || (info.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (info.st_mode & S_ISVTX) != 0;
 }
+
+}  // namespace
 
 // A folder of this user's own, checked component by component from the
 // root. The last `own` components are the program's: created 0700 when
@@ -74,6 +77,8 @@ std::string PrivateFolder(const std::string& utf8_path, int own) {
   ::close(dir);
   return ToGbk(utf8_path);
 }
+
+namespace {
 
 bool WriteAll(int fd, const platform::Bytes& bytes) {
   size_t done = 0;

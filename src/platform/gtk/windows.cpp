@@ -12,6 +12,7 @@
 #include "platform/gtk/place_box.h"
 #include "platform/gtk/signals.h"
 #include "platform/gtk/text.h"
+#include "platform/gtk/window_sizes.h"
 
 // Last: the X headers define names (None among them) that the seam uses.
 #include <gdk/gdkx.h>
@@ -47,6 +48,7 @@ void OnRealize(GtkWidget* widget, gpointer data) {
   int functions = GDK_FUNC_MOVE | GDK_FUNC_CLOSE;
   if (d.minimise_box) decorations |= GDK_DECOR_MINIMIZE, functions |= GDK_FUNC_MINIMIZE;
   if (d.maximise_box) decorations |= GDK_DECOR_MAXIMIZE, functions |= GDK_FUNC_MAXIMIZE;
+  if (d.resizable) decorations |= GDK_DECOR_RESIZEH, functions |= GDK_FUNC_RESIZE;
   GdkWindow* gdk_window = gtk_widget_get_window(widget);
   gdk_window_set_decorations(gdk_window, static_cast<GdkWMDecoration>(decorations));
   gdk_window_set_functions(gdk_window, static_cast<GdkWMFunction>(functions));
@@ -107,12 +109,36 @@ bool WindowManagerDecides(GtkWidget* widget) {
   return !GDK_IS_X11_SCREEN(screen) || g_strcmp0(gdk_x11_screen_get_window_manager_name(screen), "unknown") != 0;
 }
 
+// A resizable window's size is kept half a second after the user last
+// changed it, and again when it goes: a session that ends without closing
+// the window still finds it at that size next time.
+constexpr guint kKeepSizeDelayMs = 500;
+
+void KeepSizeSoon(GtkHost& host, NativeWindow& window) {
+  if (window.keep_size != 0) g_source_remove(window.keep_size);
+  window.keep_size = g_timeout_add_full(
+      G_PRIORITY_DEFAULT, kKeepSizeDelayMs,
+      [](gpointer data) {
+        const auto* target = static_cast<const SignalTarget*>(data);
+        if (NativeWindow* w = target->host->Find(target->window)) {
+          w->keep_size = 0;
+          RememberWindowSize(*target->host, *w);
+        }
+        return G_SOURCE_REMOVE;
+      },
+      new SignalTarget{&host, window.handle, -1}, [](gpointer data) { delete static_cast<SignalTarget*>(data); });
+}
+
 // The window manager's word on minimising counts only while the window is
 // shown: hiding withdraws it, and the state it had must survive that.
 gboolean OnWindowState(GtkWidget* widget, GdkEventWindowState* event, gpointer data) {
   NativeWindow* window = TargetWindow(data);
   if (window == nullptr || !gtk_widget_get_visible(widget) || !WindowManagerDecides(widget)) return FALSE;
   if ((event->new_window_state & GDK_WINDOW_STATE_WITHDRAWN) != 0) return FALSE;
+  if ((event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) != 0) {
+    window->maximised = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+    if (window->design->resizable) KeepSizeSoon(*static_cast<const SignalTarget*>(data)->host, *window);
+  }
   if ((event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) != 0) {
     window->minimised = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
   }
@@ -136,7 +162,7 @@ gboolean OnBackgroundPress(GtkWidget*, GdkEventButton* event, gpointer data) {
 GtkWidget* MakeToplevel(const platform::WindowDesign& design) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), ToUtf8(design.title).c_str());
-  gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
+  gtk_window_set_resizable(GTK_WINDOW(window), design.resizable ? TRUE : FALSE);
   gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window), !design.in_taskbar);
   const GdkRectangle screen = ScreenArea();
   const platform::Rect place = platform::PlaceOnScreen(design, screen.width, screen.height);
@@ -163,9 +189,24 @@ void BuildContent(GtkHost& host, NativeWindow& w) {
   w.client = PlaceBoxNew();
   gtk_style_context_add_class(gtk_widget_get_style_context(w.client), "jlz-client");
   gtk_widget_set_size_request(w.client, std::max(1, design.width - 2 * kBorder), std::max(1, client_height));
+  PlaceBoxSetDesignSize(w.client, std::max(1, design.width - 2 * kBorder), std::max(1, client_height));
   gtk_box_pack_start(GTK_BOX(column), w.client, TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(w.input), column);
   gtk_container_add(GTK_CONTAINER(w.window), w.input);
+}
+
+// The size a resizable window was last given while neither maximised nor
+// minimised: what it reopens at.
+gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure*, gpointer data) {
+  NativeWindow* window = TargetWindow(data);
+  if (window == nullptr || !window->design->resizable || window->minimised) return FALSE;
+  GtkRequisition size{0, 0};
+  gtk_window_get_size(GTK_WINDOW(widget), &size.width, &size.height);
+  if (!window->maximised && (size.width != window->size.width || size.height != window->size.height)) {
+    window->size = size;
+    KeepSizeSoon(*static_cast<const SignalTarget*>(data)->host, *window);
+  }
+  return FALSE;
 }
 
 void ConnectWindowSignals(GtkHost& host, NativeWindow& w) {
@@ -174,6 +215,7 @@ void ConnectWindowSignals(GtkHost& host, NativeWindow& w) {
   ConnectTarget(w.window, "delete-event", G_CALLBACK(OnDelete), target);
   ConnectTarget(w.window, "key-press-event", G_CALLBACK(OnKeyPress), target);
   ConnectTarget(w.window, "window-state-event", G_CALLBACK(OnWindowState), target);
+  ConnectTarget(w.window, "configure-event", G_CALLBACK(OnConfigure), target);
   ConnectTarget(w.input, "button-press-event", G_CALLBACK(OnBackgroundPress), target);
 }
 
@@ -196,6 +238,7 @@ WindowHandle GtkHost::CreateNativeWindow(const platform::WindowDesign& design, p
     UpdateBrowserFocusability(*this, w, w.controls[i]);
   }
   if (!design.icon.empty()) SetWindowIcon(w.handle, design.icon);
+  if (design.resizable) RestoreWindowSize(*this, w);
   return w.handle;
 }
 
@@ -207,6 +250,8 @@ void GtkHost::DestroyNativeWindow(WindowHandle window) {
   std::unique_ptr<NativeWindow> w = std::move(found->second);
   windows_.erase(found);
   StopTimers(*w);
+  if (w->keep_size != 0) g_source_remove(w->keep_size);
+  if (w->design->resizable) RememberWindowSize(*this, *w);
   RemoveTrayIcons(window);
   DestroyControls(*w);
   tree_.Remove(window);

@@ -45,6 +45,7 @@ struct NativeWindow {
   std::vector<NativeControl> controls;
   std::vector<std::vector<int>> menu_paths;  // by command id less kFirstMenuId
   HWND last_focus = nullptr;                 // where the focus was when the window was last deactivated
+  SIZE design_client{};                      // the client area at the design's size; anchors measure from it
 };
 
 // Control ids: the design's index plus this, so WM_COMMAND finds the control.

@@ -33,7 +33,22 @@ DWORD StyleOf(const platform::WindowDesign& design) {
   DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   if (design.minimise_box) style |= WS_MINIMIZEBOX;
   if (design.maximise_box) style |= WS_MAXIMIZEBOX;
+  if (design.resizable) style |= WS_THICKFRAME;
   return style;
+}
+
+// A resized window's controls of the client area follow their anchors,
+// measured from the client size the window had at its design size.
+void FollowAnchors(const NativeWindow& window, int client_width, int client_height) {
+  if (window.design_client.cx == 0) return;  // still being built
+  const int dx = client_width - window.design_client.cx;
+  const int dy = client_height - window.design_client.cy;
+  for (const NativeControl& control : window.controls) {
+    const platform::ControlDesign& d = *control.design;
+    if (control.hwnd == nullptr || !d.parent.empty() || d.anchor == platform::Anchor::TopLeft) continue;
+    const platform::Rect r = platform::AnchoredPlace(d.place, d.anchor, dx, dy);
+    MoveWindow(control.hwnd, r.left, r.top, r.width, r.height, TRUE);
+  }
 }
 
 // The host's own hidden window: it owns the windows kept out of the
@@ -167,6 +182,9 @@ WindowHandle Win32Host::CreateNativeWindow(const platform::WindowDesign& design,
   // The menu bar takes its height from the client area; the outer size stays as designed.
   SetWindowPos(hwnd, nullptr, place.left, place.top, design.width, design.height, SWP_NOZORDER | SWP_NOACTIVATE);
   BuildControls(*w);
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  w->design_client = {client.right - client.left, client.bottom - client.top};
   if (!design.icon.empty()) SetWindowIcon(reinterpret_cast<WindowHandle>(hwnd), design.icon);
   return reinterpret_cast<WindowHandle>(hwnd);
 }
@@ -265,6 +283,16 @@ LRESULT Win32Host::HandleMessage(NativeWindow& window, UINT message, WPARAM wpar
       }
       return 0;
     case DM_GETDEFID: return DefaultButton(window);
+    case WM_SIZE:
+      if (window.design->resizable && wparam != SIZE_MINIMIZED) FollowAnchors(window, LOWORD(lparam), HIWORD(lparam));
+      return 0;
+    case WM_GETMINMAXINFO:
+      // Never smaller than the design.
+      if (window.design->resizable) {
+        auto& limits = *reinterpret_cast<MINMAXINFO*>(lparam);
+        limits.ptMinTrackSize = {window.design->width, window.design->height};
+      }
+      return 0;
     case WM_ACTIVATE:
       // As a dialog box keeps it: the focus leaves with the window and comes
       // back where it was, or on the first tab stop.

@@ -1,0 +1,78 @@
+#include "platform/gtk/window_sizes.h"
+
+#include <string>
+
+#include "platform/gtk/logging.h"
+#include "platform/gtk/text.h"
+#include "platform/gtk/user_folders.h"
+
+namespace jlz::gtk {
+namespace {
+
+// A key file of a few lines; anything larger is not ours.
+constexpr std::size_t kMaxFileBytes = 64 * 1024;
+
+// $XDG_CONFIG_HOME/jilanzhou/windows.ini (GBK), or empty when the folder is refused.
+std::string SizesFile() {
+  std::string config = g_get_user_config_dir();
+  while (config.size() > 1 && config.back() == '/') config.pop_back();
+  const std::string folder = PrivateFolder(config + "/jilanzhou", 1);
+  if (folder.empty()) {
+    LogFailure("folder-refused", "the configuration folder %s/jilanzhou cannot be used", config.c_str());
+    return {};
+  }
+  return folder + "/windows.ini";
+}
+
+GKeyFile* LoadSizes(GtkHost& host, const std::string& file) {
+  GKeyFile* keys = g_key_file_new();
+  if (file.empty()) return keys;
+  if (const auto bytes = host.ReadFile(file, kMaxFileBytes)) {
+    const std::string text(bytes->begin(), bytes->end());
+    g_key_file_load_from_data(keys, text.data(), text.size(), G_KEY_FILE_NONE, nullptr);
+  }
+  return keys;
+}
+
+}  // namespace
+
+void RestoreWindowSize(GtkHost& host, NativeWindow& window) {
+  const std::string file = SizesFile();
+  GKeyFile* keys = LoadSizes(host, file);
+  const std::string group = ToUtf8(window.design->name);
+  GError* error = nullptr;
+  const int width = g_key_file_get_integer(keys, group.c_str(), "width", &error);
+  const int height = error == nullptr ? g_key_file_get_integer(keys, group.c_str(), "height", &error) : 0;
+  const bool maximised = g_key_file_get_boolean(keys, group.c_str(), "maximised", nullptr) != FALSE;
+  g_clear_error(&error);
+  g_key_file_free(keys);
+  // A size below the design's cannot be had (the client area asks for
+  // that much); one beyond any screen is the window manager's to cut.
+  if (width > 0 && height > 0 && width <= 16384 && height <= 16384) {
+    gtk_window_resize(GTK_WINDOW(window.window), width, height);
+    window.size = {width, height};
+  }
+  if (maximised) gtk_window_maximize(GTK_WINDOW(window.window));
+}
+
+void RememberWindowSize(GtkHost& host, const NativeWindow& window) {
+  if (window.size.width <= 0 && !window.maximised) return;
+  const std::string file = SizesFile();
+  if (file.empty()) return;
+  GKeyFile* keys = LoadSizes(host, file);
+  const std::string group = ToUtf8(window.design->name);
+  if (window.size.width > 0) {
+    g_key_file_set_integer(keys, group.c_str(), "width", window.size.width);
+    g_key_file_set_integer(keys, group.c_str(), "height", window.size.height);
+  }
+  g_key_file_set_boolean(keys, group.c_str(), "maximised", window.maximised ? TRUE : FALSE);
+  gsize length = 0;
+  gchar* text = g_key_file_to_data(keys, &length, nullptr);
+  g_key_file_free(keys);
+  if (!host.WriteFile(file, platform::Bytes(text, text + length))) {
+    LogFailure("folder-refused", "the window sizes cannot be written to %s", ToUtf8(file).c_str());
+  }
+  g_free(text);
+}
+
+}  // namespace jlz::gtk
