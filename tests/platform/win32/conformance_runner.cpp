@@ -442,17 +442,17 @@ class Win32Rig final : public jlz::conformance::Rig {
   // The visible dialog of this thread that a message box is.
   static HWND ShownMessageBox() {
     HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM out) -> BOOL {
-          char name[16] = {};
-          GetClassNameA(window, name, sizeof name);
-          if (std::string(name) != "#32770" || !IsWindowVisible(window)) return TRUE;
-          *reinterpret_cast<HWND*>(out) = window;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    EnumThreadWindows(GetCurrentThreadId(), KeepMessageBox, reinterpret_cast<LPARAM>(&found));
     return found;
+  }
+  // A callback of the system's calling convention (stdcall on 32 bits,
+  // which a lambda cannot take).
+  static BOOL CALLBACK KeepMessageBox(HWND window, LPARAM out) {
+    char name[16] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (std::string(name) != "#32770" || !IsWindowVisible(window)) return TRUE;
+    *reinterpret_cast<HWND*>(out) = window;
+    return FALSE;
   }
 
   jlz::win32::Win32Host& host_;
