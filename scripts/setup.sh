@@ -30,6 +30,9 @@ test_packages=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64
   clang-format clang-tidy
   clang-14 libclang-rt-14-dev
+  # The packages' checks (tests/install): lintian, the AppStream and menu
+  # entry validators, and the SVG loader that draws the scalable icon.
+  lintian appstream desktop-file-utils libgdk-pixbuf2.0-bin librsvg2-common
 )
 
 case "$set_wanted" in
