@@ -27,7 +27,7 @@ test_packages=(
   git curl
   libgtest-dev libgmock-dev libbenchmark-dev
   xdotool imagemagick dbus-daemon locales
-  g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64
+  g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 nsis zip
   clang-format clang-tidy
   clang-14 libclang-rt-14-dev
   # The packages' checks (tests/install): lintian, the AppStream and menu

@@ -37,6 +37,8 @@ for build in i686:build-win32 x86_64:build-win64; do
     -DJLZ_RESGEN="$PWD/build/bin/resgen" >/dev/null
   cmake --build "${build#*:}" -j"$jobs"
 done
+echo "== the Windows download: zip and installer for each (the Wine tests install the 64-bit one)"
+bash scripts/package-windows.sh
 
 echo "== clang-tidy (.clang-tidy) over src/"
 # Clang knows no GBK execution charset; the analysis does not need it.

@@ -283,5 +283,36 @@ TEST_F(WineClient, ASkinLibraryWithoutItsEntryPointIsAFatalErrorWithExitCodeMinu
   fs::remove_all(folder);
 }
 
+// The download as a user meets it: the installer (made by
+// scripts/package-windows.sh) installs silently into Program Files with a
+// Start-menu entry and an uninstaller; the installed client shows its login
+// window and ends on Esc with 0; the uninstaller takes it all away again.
+TEST_F(WineClient, TheInstallerInstallsAClientThatStartsAndAnUninstallerThatRemovesIt) {
+  ASSERT_TRUE(fs::exists(JLZ_WIN64_INSTALLER)) << JLZ_WIN64_INSTALLER << " is missing: run scripts/package-windows.sh";
+  const fs::path folder = fs::path(DriveC()) / "Program Files" / "Jilanzhou";
+  const fs::path entry =
+      fs::path(DriveC()) / "ProgramData/Microsoft/Windows/Start Menu/Programs" / "霁蓝舟建站用户端.lnk";
+  fs::remove_all(folder);
+  RunToEnd(JLZ_WIN64_INSTALLER, {"/S"}, 120);
+  ASSERT_TRUE(fs::exists(folder / "jilanzhou.exe")) << "nothing installed in " << folder;
+  EXPECT_TRUE(fs::exists(folder / "uninstall.exe"));
+  EXPECT_TRUE(fs::exists(entry)) << "no Start-menu entry " << entry;
+
+  Start((folder / "jilanzhou.exe").string());
+  const std::string window = e2e::WaitForWindow(kLoginTitle, 60'000);
+  ASSERT_FALSE(window.empty()) << "the installed client showed no login window";
+  e2e::TypeInto(window, {"mousemove --window " + window + " 5 5 click 1", "key Escape"});
+  EXPECT_TRUE(e2e::WindowGone(kLoginTitle, 20'000));
+  EXPECT_EQ(client_->WaitForExit(30'000), 0);
+
+  // The uninstaller runs from a copy of itself and returns at once.
+  RunToEnd((folder / "uninstall.exe").string(), {"/S"}, 60);
+  for (int i = 0; i < 300 && fs::exists(folder / "jilanzhou.exe"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_FALSE(fs::exists(folder / "jilanzhou.exe")) << "the uninstaller left the client";
+  EXPECT_FALSE(fs::exists(entry)) << "the uninstaller left the Start-menu entry";
+}
+
 }  // namespace
 }  // namespace jlz::wine
