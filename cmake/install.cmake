@@ -1,6 +1,6 @@
 # Installation as a desktop program (cmake --install, and two .deb packages
-# through CPack): the client, the web-process extension in its folder beside
-# the client's bin folder (where the client looks for it), the skin library,
+# through CPack): the client, the web-process extension (found by the client
+# in a folder beside its bin folder), the skin library,
 # the menu entry, the icons, the AppStream metainfo and the manual page form
 # the component "client" (package jilanzhou); the simulator and the page
 # probe, under names of their own, form "tools" (package jilanzhou-tools).
@@ -39,10 +39,20 @@ install(TARGETS jilanzhou RUNTIME DESTINATION bin COMPONENT client)
 # extension stays alone there.
 install(TARGETS jlz_web_extension LIBRARY DESTINATION lib/jilanzhou/web-extensions COMPONENT client
         PERMISSIONS ${jlz_library_permissions})
+# An install over an earlier one, where that folder held the extension
+# itself, takes the old extension out first; a folder holding anything else
+# stops the install.
 install(CODE "
-  file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib\")
-  file(CREATE_LINK jilanzhou/web-extensions \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/jlz-web-extensions\" SYMBOLIC)
-  message(STATUS \"Installing: \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/jlz-web-extensions\")" COMPONENT client)
+  set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/jlz-web-extensions\")
+  if(IS_DIRECTORY \"\${link}\" AND NOT IS_SYMLINK \"\${link}\")
+    file(REMOVE \"\${link}/libjlz_web_extension.so\")
+    file(GLOB rest \"\${link}/*\")
+    if(NOT rest)
+      file(REMOVE_RECURSE \"\${link}\")
+    endif()
+  endif()
+  message(STATUS \"Installing: \${link}\")
+  file(CREATE_LINK jilanzhou/web-extensions \"\${link}\" SYMBOLIC)" COMPONENT client)
 install(TARGETS SkinH_EL LIBRARY DESTINATION lib/jilanzhou/skin COMPONENT client
         PERMISSIONS ${jlz_library_permissions})
 install(FILES ${PROJECT_SOURCE_DIR}/resources/jilanzhou.desktop DESTINATION share/applications COMPONENT client)
