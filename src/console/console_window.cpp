@@ -41,13 +41,34 @@ void OnDestroy(Window& window) {
   if (login != nullptr && login != &window) app::Shell().DestroyWindow(*login);
 }
 
+// A left click toggles the console; a right click offers the icon's menu.
 void OnTray(Window& window, int code) {
-  if (code != platform::kTrayLeftUp && code != platform::kTrayRightUp) return;
+  if (code == platform::kTrayRightUp) {
+    window.PopupTrayMenu();
+    return;
+  }
+  if (code != platform::kTrayLeftUp) return;
   if (window.IsVisible()) {
     window.Hide();
   } else {
     window.Show();  // a plain show: a minimised console comes back minimised
   }
+}
+
+// "显示主界面": the console shown, restored if it was minimised, in front.
+void ShowMainWindow(Window& window) {
+  window.Show();
+  if (window.IsMinimised()) {
+    window.Restore();
+  } else {
+    window.Activate();
+  }
+}
+
+// "退出": the console goes as its close box takes it, so the login window
+// goes with it and the program ends through its exit routine.
+void Quit(Window& window) {
+  app::Shell().DestroyWindow(window);
 }
 
 platform::Handler HandlerFor(Command command, std::string_view path) {
@@ -110,6 +131,7 @@ platform::WindowDesign BuildDesign() {
       .on_destroy = OnDestroy,
       .on_tray = OnTray,
   };
+  d.tray_menu = {{"显示主界面", ShowMainWindow, {}}, {"退出", Quit, {}}};
   const auto buttons = ButtonRows();
   // clang-format off
   d.controls.push_back({.name = "quickFrame", .kind = ControlKind::GroupBox, .caption = "快捷操作", .place = {8, 8, 776, 48}});

@@ -100,6 +100,9 @@ struct WindowDesign {
   bool in_taskbar = true;
   Bytes icon;                        // ICO bytes; empty for the default icon
   std::vector<MenuItemDesign> menu;  // the menu bar's groups
+  // The notification-area icon's menu, shown when a handler asks for it
+  // (Window::PopupTrayMenu); plain items only.
+  std::vector<MenuItemDesign> tray_menu;
   std::vector<ControlDesign> controls;
   Handler on_create;    // once the window and all its controls exist
   Handler on_destroy;   // just before the window is destroyed

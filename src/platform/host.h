@@ -39,6 +39,9 @@ class WindowEvents {
   // The notification-area icon's callback message with its event code
   // (WM_LBUTTONUP 1, WM_LBUTTONDBLCLK 2, WM_RBUTTONUP 3).
   virtual void OnTray(int code) = 0;
+  // An item of the design's tray menu was chosen (WM_COMMAND from
+  // TrackPopupMenu). A window without a tray menu never hears of one.
+  virtual void OnTrayMenu(int /*index*/) {}
 
  protected:
   ~WindowEvents() = default;
@@ -99,6 +102,11 @@ class WindowSystem {
                            const std::string& tip) = 0;
   virtual bool ModifyTrayIcon(WindowHandle window, std::uint32_t id, const Bytes& ico, const std::string& tip) = 0;
   virtual bool RemoveTrayIcon(WindowHandle window, std::uint32_t id) = 0;
+  // TrackPopupMenu at the pointer with the design's tray menu, after
+  // SetForegroundWindow as the shell asks of a notification-area menu. The
+  // chosen item reaches the window through WindowEvents::OnTrayMenu; a menu
+  // dismissed without a choice reports nothing.
+  virtual void PopupTrayMenu(WindowHandle window) = 0;
 
  protected:
   ~WindowSystem() = default;

@@ -177,4 +177,12 @@ void Window::OnTray(int code) {
   if (design_.on_tray) design_.on_tray(*this, code);
 }
 
+void Window::PopupTrayMenu() {
+  if (IsLive() && !design_.tray_menu.empty()) host_.PopupTrayMenu(handle_);
+}
+
+void Window::OnTrayMenu(int index) {
+  if (index >= 0 && static_cast<size_t>(index) < design_.tray_menu.size()) Run(design_.tray_menu[index].on_click);
+}
+
 }  // namespace jlz::platform

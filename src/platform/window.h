@@ -106,6 +106,8 @@ class Window final : public WindowEvents {
   // the window has none, modified when it has one, removed when the bytes
   // are empty or give no icon. Events arrive through the design's on_tray.
   void SetTrayIcon(std::uint32_t id, std::uint32_t callback_message, const Bytes& ico, const std::string& tip);
+  // Shows the design's tray menu at the pointer; a choice runs its item's handler.
+  void PopupTrayMenu();
 
   // Runs a handler if one is bound.
   void Run(const Handler& handler);
@@ -116,6 +118,7 @@ class Window final : public WindowEvents {
   void OnMenu(const std::vector<int>& path) override;
   void OnCloseRequest() override;
   void OnTray(int code) override;
+  void OnTrayMenu(int index) override;
 
   Host& host_;
   const WindowDesign& design_;

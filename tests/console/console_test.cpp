@@ -219,8 +219,7 @@ TEST_F(ConsoleRun, TheTrayIconTogglesTheConsole) {
     };
     const Step steps[] = {{1, false},
                           {1, true},
-                          {3, false},
-                          {3, true},
+                          {3, true},  // a right click offers the menu and leaves the console as it is
                           {2, true},
                           // a double click: release, double-click message, release
                           {1, false},
@@ -229,6 +228,8 @@ TEST_F(ConsoleRun, TheTrayIconTogglesTheConsole) {
     for (const Step& step : steps) {
       host.TrayMessage(100, step.code);
       EXPECT_EQ(c.visible, step.visible_after) << "code " << step.code;
+      EXPECT_EQ(host.TrayMenuWindow(), step.code == 3 ? c.handle : 0) << "code " << step.code;
+      host.DismissTrayMenu();
     }
     host.Minimise(c);
     host.TrayMessage(100, 1);
@@ -240,11 +241,40 @@ TEST_F(ConsoleRun, TheTrayIconTogglesTheConsole) {
     host.Click(c, "hideButton");
     EXPECT_FALSE(c.visible);
     EXPECT_EQ(host.TrayIcons().size(), 1u);  // the icon stays: the way back
-    host.TrayMessage(100, 3);
+    host.TrayMessage(100, 1);
     host.CloseBox(c);
     EXPECT_TRUE(host.TrayIcons().empty());
   });
   EXPECT_EQ(Run(), 0);
+}
+
+// The icon's menu: "显示主界面" brings the console back as it was left
+// (hidden, or minimised), "退出" ends the program through its exit routine.
+TEST_F(ConsoleRun, TheTrayMenuShowsTheConsoleOrQuits) {
+  const auto& menu = ConsoleWindow().tray_menu;
+  ASSERT_EQ(menu.size(), 2u);
+  EXPECT_EQ(menu[0].caption, "显示主界面");
+  EXPECT_EQ(menu[1].caption, "退出");
+  host.Then([&] {
+    app::Shell().FirstWindow()->Hide();
+    app.LoadWindow(ConsoleWindow());
+    SimWindow& c = *host.FindWindow("ConsoleWindow");
+    host.Click(c, "hideButton");
+    host.TrayMessage(100, 3);
+    ASSERT_TRUE(host.ChooseTrayMenuItem(0));
+    EXPECT_TRUE(c.visible);
+    host.Minimise(c);
+    host.TrayMessage(100, 3);
+    ASSERT_TRUE(host.ChooseTrayMenuItem(0));
+    EXPECT_TRUE(c.visible);
+    EXPECT_FALSE(c.minimised);
+    EXPECT_TRUE(app.HasPage());
+    host.TrayMessage(100, 3);
+    ASSERT_TRUE(host.ChooseTrayMenuItem(1));
+  });
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(host.LiveWindows().empty());
+  EXPECT_FALSE(app.HasPage()) << "the exit routine did not run";
 }
 
 TEST_F(ConsoleRun, AFirstWindowWithoutAnIconGivesNoTrayIcon) {

@@ -35,6 +35,7 @@ GtkHost::GtkHost() : browsers_(MakePlaceholderBrowsers()) {
 GtkHost::~GtkHost() {
   // Windows still live when the host goes are taken down without events.
   while (!windows_.empty()) DestroyNativeWindow(windows_.begin()->first);
+  if (tray_menu_ != nullptr) gtk_widget_destroy(tray_menu_);
   // The browser host goes while the rest of the host is still whole: it
   // gives back the hold on program events its last call may have kept.
   browsers_.reset();

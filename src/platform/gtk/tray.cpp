@@ -64,6 +64,16 @@ GdkPixbuf* TrayImage(const platform::Bytes& ico) {
   return scaled;
 }
 
+// A choice from the icon's menu, while its window takes input (a modal
+// window of the program holds it as it holds the menu bar).
+void OnTrayMenuItem(GtkMenuItem*, gpointer data) {
+  const auto target = *static_cast<const SignalTarget*>(data);
+  target.host->Deliver([target] {
+    NativeWindow* w = target.host->Find(target.window);
+    if (w != nullptr && w->enabled) w->events->OnTrayMenu(target.index);
+  });
+}
+
 void SetImageAndTip(GtkStatusIcon* icon, GdkPixbuf* image, const std::string& tip) {
   gtk_status_icon_set_from_pixbuf(icon, image);
   gtk_status_icon_set_tooltip_text(icon, ToUtf8(tip).c_str());
@@ -119,6 +129,44 @@ bool GtkHost::RemoveTrayIcon(WindowHandle window, std::uint32_t id) {
   }
   tray_.erase(entry);
   return true;
+}
+
+void GtkHost::PopupTrayMenu(WindowHandle window) {
+  NativeWindow* w = Find(window);
+  if (w == nullptr || w->design->tray_menu.empty()) return;
+  if (tray_menu_ != nullptr) gtk_widget_destroy(tray_menu_);
+  tray_menu_ = gtk_menu_new();
+  const auto& items = w->design->tray_menu;
+  for (size_t i = 0; i < items.size(); ++i) {
+    GtkWidget* item = gtk_menu_item_new_with_label(ToUtf8(items[i].caption).c_str());
+    ConnectTarget(item, "activate", G_CALLBACK(OnTrayMenuItem), {this, window, static_cast<int>(i)});
+    gtk_menu_shell_append(GTK_MENU_SHELL(tray_menu_), item);
+  }
+  gtk_widget_show_all(tray_menu_);
+  // Whether the right click came from the old notification area or from a
+  // panel over the bus, the menu opens where the pointer is.
+  // No event of ours started it (a panel asked over the bus, or the icon's
+  // release has been handled), so the menu is placed at the pointer on the
+  // root window, with a right-button release there as what triggered it:
+  // the menu takes its pointer and keyboard grab from that.
+  GdkDisplay* display = gdk_display_get_default();
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+  GdkRectangle at{0, 0, 1, 1};
+  if (pointer != nullptr) gdk_device_get_position(pointer, nullptr, &at.x, &at.y);
+  GdkWindow* root = gdk_screen_get_root_window(gdk_display_get_default_screen(display));
+  GdkEvent* trigger = gdk_event_new(GDK_BUTTON_RELEASE);
+  trigger->button.window = GDK_WINDOW(g_object_ref(root));
+  trigger->button.time = GDK_CURRENT_TIME;
+  trigger->button.button = GDK_BUTTON_SECONDARY;
+  trigger->button.x = trigger->button.x_root = at.x;
+  trigger->button.y = trigger->button.y_root = at.y;
+  gdk_event_set_device(trigger, pointer);
+  gtk_menu_popup_at_rect(GTK_MENU(tray_menu_), root, &at, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, trigger);
+  gdk_event_free(trigger);
+}
+
+GtkWidget* GtkHost::TrayMenu() const {
+  return tray_menu_ != nullptr && gtk_widget_get_visible(tray_menu_) ? tray_menu_ : nullptr;
 }
 
 void GtkHost::RemoveTrayIcons(WindowHandle window) {

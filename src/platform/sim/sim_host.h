@@ -113,6 +113,11 @@ class SimHost final : public platform::Host {
   // a control on a tab page shows only while its page is selected.
   bool IsShown(SimWindow& window, const std::string& control);
   void TrayMessage(std::uint32_t id, int code);
+  // The window whose tray menu is up, 0 when none; the user picks item
+  // `index` of it (false when no menu is up), or dismisses it.
+  platform::WindowHandle TrayMenuWindow() const { return tray_menu_window_; }
+  bool ChooseTrayMenuItem(int index);
+  void DismissTrayMenu() { tray_menu_window_ = 0; }
   // Makes the next window creations fail, as a system out of resources would.
   void RefuseWindowCreation(bool refuse) { refuse_windows_ = refuse; }
   // Minimise as the user would, with the window's minimise box.
@@ -190,6 +195,7 @@ class SimHost final : public platform::Host {
   bool ModifyTrayIcon(platform::WindowHandle window, std::uint32_t id, const platform::Bytes& ico,
                       const std::string& tip) override;
   bool RemoveTrayIcon(platform::WindowHandle window, std::uint32_t id) override;
+  void PopupTrayMenu(platform::WindowHandle window) override;
 
   int RunMessageLoop() override;
   void RunNestedLoop(const std::function<bool()>& done) override;
@@ -255,6 +261,7 @@ class SimHost final : public platform::Host {
   int quit_code_ = 0;
   int processed_rounds_ = 0;
   std::vector<TrayIcon> tray_;
+  platform::WindowHandle tray_menu_window_ = 0;
   PageServer page_server_;
   int page_delay_ms_ = 0;
   bool documents_mute_ = false;

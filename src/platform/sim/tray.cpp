@@ -45,4 +45,17 @@ bool SimHost::RemoveTrayIcon(WindowHandle window, std::uint32_t id) {
   return std::erase_if(tray_, [&](const TrayIcon& icon) { return icon.window == window && icon.id == id; }) > 0;
 }
 
+// The menu stays up until the user picks from it or dismisses it, as
+// TrackPopupMenu's loop does; a window that goes takes its menu with it.
+void SimHost::PopupTrayMenu(WindowHandle window) {
+  if (Find(window) != nullptr) tray_menu_window_ = window;
+}
+
+bool SimHost::ChooseTrayMenuItem(int index) {
+  SimWindow* window = Find(std::exchange(tray_menu_window_, 0));
+  if (window == nullptr || index < 0 || static_cast<size_t>(index) >= window->design->tray_menu.size()) return false;
+  window->events->OnTrayMenu(index);
+  return true;
+}
+
 }  // namespace jlz::sim

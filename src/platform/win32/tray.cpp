@@ -72,6 +72,27 @@ bool Win32Host::RemoveTrayIcon(platform::WindowHandle window, std::uint32_t id) 
   return Shell_NotifyIconA(NIM_DELETE, &data) != FALSE;
 }
 
+// The shell's rule for a notification-area menu: the window comes to the
+// foreground first, so that the menu closes when the user clicks elsewhere,
+// and a message posted after it lets the next click through.
+void Win32Host::PopupTrayMenu(platform::WindowHandle window) {
+  const HWND hwnd = reinterpret_cast<HWND>(window);
+  NativeWindow* w = Find(hwnd);
+  if (w == nullptr || w->design->tray_menu.empty()) return;
+  HMENU menu = CreatePopupMenu();
+  const auto& items = w->design->tray_menu;
+  for (size_t i = 0; i < items.size(); ++i) AppendMenuA(menu, MF_STRING, i + 1, items[i].caption.c_str());
+  POINT at{};
+  GetCursorPos(&at);
+  SetForegroundWindow(hwnd);
+  const int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd, nullptr);
+  PostMessageA(hwnd, WM_NULL, 0, 0);
+  DestroyMenu(menu);
+  if (chosen > 0 && ::IsWindowEnabled(hwnd)) {
+    Deliver(hwnd, [chosen](platform::WindowEvents& events) { events.OnTrayMenu(chosen - 1); });
+  }
+}
+
 void Win32Host::RemoveTrayIcons(HWND window) {
   std::vector<std::uint32_t> ids;
   for (const auto& [key, message] : tray_) {

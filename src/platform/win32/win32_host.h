@@ -93,6 +93,7 @@ class Win32Host final : public platform::Host {
   bool ModifyTrayIcon(platform::WindowHandle window, std::uint32_t id, const platform::Bytes& ico,
                       const std::string& tip) override;
   bool RemoveTrayIcon(platform::WindowHandle window, std::uint32_t id) override;
+  void PopupTrayMenu(platform::WindowHandle window) override;
 
   int RunMessageLoop() override;
   void RunNestedLoop(const std::function<bool()>& done) override;
