@@ -22,8 +22,8 @@ void operator delete(void* memory, std::size_t) noexcept {
   std::free(memory);
 }
 
-int main() {
-  const auto host = jlz::platform::CreateHost();
+int main(int argc, char** argv) {
+  const auto host = jlz::platform::CreateClientHost(argc, argv);
   jlz::app::Application app(*host);
   return app.Run({.before_first_window = jlz::skin::InstallSkinLibrary, .first_window = &jlz::account::LoginWindow()});
 }

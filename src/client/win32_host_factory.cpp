@@ -18,4 +18,10 @@ std::unique_ptr<Host> CreateHost() {
   return host;
 }
 
+// The Windows program takes no options and may run more than once, as the
+// original did.
+std::unique_ptr<Host> CreateClientHost(int /*argc*/, char** /*argv*/) {
+  return CreateHost();
+}
+
 }  // namespace jlz::platform

@@ -66,10 +66,10 @@ void Keys(const std::string& window, const std::vector<std::string>& steps) {
 class Watcher : public jlz::testing::SniWatcher {
  public:
   using SniWatcher::SniWatcher;
-  // The desktop's panel clicks the item.
-  bool Activate(const std::string& item) {
+  // The desktop's panel clicks the item (Activate), or right-clicks it (ContextMenu).
+  bool Activate(const std::string& item, const char* method = "Activate") {
     GVariant* reply = g_dbus_connection_call_sync(connection(), item.c_str(), "/StatusNotifierItem",
-                                                  "org.kde.StatusNotifierItem", "Activate", g_variant_new("(ii)", 0, 0),
+                                                  "org.kde.StatusNotifierItem", method, g_variant_new("(ii)", 0, 0),
                                                   nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
     if (reply == nullptr) return false;
     g_variant_unref(reply);
@@ -210,6 +210,89 @@ TEST_F(Desktop, TheTrayItemsActivationHidesAndShowsTheConsole) {
   EXPECT_TRUE(WindowGone(kConsoleTitle, 5000));
   ASSERT_TRUE(watcher.Activate(watcher.items.front()));
   EXPECT_FALSE(WaitForWindow(kConsoleTitle, 5000).empty());
+}
+
+// A right click on the icon opens its menu: "显示主界面" brings the hidden
+// console back, "退出" ends the program as closing the console does.
+TEST_F(Desktop, TheTrayMenuShowsTheConsoleAndQuits) {
+  Watcher watcher(panel_);
+  ASSERT_NO_FATAL_FAILURE(OpenConsole());
+  ASSERT_EQ(watcher.items.size(), 1u) << "the console's icon did not register";
+  e2e::Run("xdotool mousemove --window " + console_ + " 752 608 click 1");  // "最小化"
+  ASSERT_TRUE(WindowGone(kConsoleTitle, 5000));
+  e2e::Run("xdotool mousemove 300 300");
+  ASSERT_TRUE(watcher.Activate(watcher.items.front(), "ContextMenu"));
+  Pump(1000);
+  fs::create_directories(JLZ_SHOTS);
+  e2e::Run("import -window root -crop 300x200+280+280 " + std::string(JLZ_SHOTS) + "/e2e_tray_menu.png");
+  EXPECT_TRUE(WindowGone(kConsoleTitle, 100)) << "a right click toggled the console";
+  e2e::Run("xdotool key Down key Return");  // "显示主界面"
+  EXPECT_FALSE(WaitForWindow(kConsoleTitle, 5000).empty()) << "the menu's first item did not show the console";
+  ASSERT_TRUE(watcher.Activate(watcher.items.front(), "ContextMenu"));
+  Pump(1000);
+  e2e::Run("xdotool key Down key Down key Return");  // "退出"
+  const auto code = client_->WaitForExit(10000);
+  ASSERT_TRUE(code.has_value()) << "the menu's second item did not end the program";
+  EXPECT_EQ(*code, 0);
+}
+
+// The command line, read the GLib way: what each option prints on standard
+// output and how the program ends, with no window on the screen.
+TEST_F(Desktop, HelpAndVersionAnswerAndEndWithoutAWindow) {
+  struct Case {
+    std::string option;
+    int code;
+    std::string printed;  // what its output holds; empty for nothing
+  };
+  const Case cases[] = {
+      {"--version", 0, "jilanzhou 1.0"},
+      {"-v", 0, "jilanzhou 1.0"},
+      {"--help", 0, "--version"},
+      {"--no-such-option", 2, ""},  // its complaint goes to standard error
+  };
+  for (const Case& c : cases) {
+    Process client({JLZ_CLIENT, c.option}, {{"XDG_DATA_HOME", (home_ / "data").string()},
+                                            {"DBUS_SESSION_BUS_ADDRESS", g_test_dbus_get_bus_address(bus_)}});
+    std::string output;
+    for (int lines = 0; lines < 50; ++lines) {
+      const auto line = client.ReadLine(5000);
+      if (!line) break;
+      output += *line + "\n";
+    }
+    const auto code = client.WaitForExit(5000);
+    ASSERT_TRUE(code.has_value()) << c.option << ": the program did not end";
+    EXPECT_EQ(*code, c.code) << c.option;
+    if (c.printed.empty()) {
+      EXPECT_EQ(output, "") << c.option;
+    } else {
+      EXPECT_NE(output.find(c.printed), std::string::npos) << c.option << " printed: " << output;
+    }
+    EXPECT_TRUE(WindowGone(kLoginTitle, 0)) << c.option << " opened the login window";
+  }
+}
+
+// One instance per session: a second start ends at once and leaves one
+// login window; with the console hidden to its icon, a start brings it back.
+TEST_F(Desktop, ASecondStartPresentsTheRunningProgramsWindow) {
+  Watcher watcher(panel_);
+  const std::map<std::string, std::string> environment{{"XDG_DATA_HOME", (home_ / "data").string()},
+                                                       {"XDG_CONFIG_HOME", (home_ / "config").string()},
+                                                       {"TMPDIR", (home_ / "tmp").string()},
+                                                       {"DBUS_SESSION_BUS_ADDRESS", g_test_dbus_get_bus_address(bus_)}};
+  auto count_windows = [](const std::string& title) {
+    return e2e::Run("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null | wc -l");
+  };
+  ASSERT_NO_FATAL_FAILURE(OpenConsole());
+  e2e::Run("xdotool mousemove --window " + console_ + " 752 608 click 1");  // "最小化"
+  ASSERT_TRUE(WindowGone(kConsoleTitle, 5000));
+  Process second({JLZ_CLIENT}, environment);
+  const auto code = second.WaitForExit(15000);
+  ASSERT_TRUE(code.has_value()) << "the second start did not end";
+  EXPECT_EQ(*code, 0);
+  EXPECT_FALSE(WaitForWindow(kConsoleTitle, 5000).empty()) << "the second start did not bring the console back";
+  EXPECT_EQ(count_windows(kConsoleTitle), "1");
+  EXPECT_EQ(count_windows(kLoginTitle), "0") << "a second login window opened";
+  EXPECT_FALSE(client_->WaitForExit(0).has_value()) << "the first program ended";
 }
 
 TEST_F(Desktop, WithNoTrayAtAllMinimiseLeavesTheConsoleReachable) {

@@ -105,9 +105,15 @@ class GtkHost final : public platform::Host {
   // (no watcher took the item, no notification area embeds the icon).
   bool OnlyUnreachableTrayIcons(platform::WindowHandle window);
   std::string TrayTip(platform::WindowHandle window, std::uint32_t id);
+  // The tray menu while it is up, or nullptr.
+  GtkWidget* TrayMenu() const;
   // What ShellOpen hands an address to; by default the desktop's default application.
   void SetShellOpener(std::function<void(const std::string& uri)> opener) { shell_opener_ = std::move(opener); }
   bool QuitPosted() const { return quit_posted_; }
+  // Another start of the program asked for it: the shown windows come to
+  // the front, restored if minimised; with none shown, the hidden windows
+  // that have a tray icon (the icon's way back) are shown.
+  void PresentProgram();
 
   // --- The platform seam --------------------------------------------------
   platform::WindowHandle CreateNativeWindow(const platform::WindowDesign& design,
@@ -134,6 +140,7 @@ class GtkHost final : public platform::Host {
   bool ModifyTrayIcon(platform::WindowHandle window, std::uint32_t id, const platform::Bytes& ico,
                       const std::string& tip) override;
   bool RemoveTrayIcon(platform::WindowHandle window, std::uint32_t id) override;
+  void PopupTrayMenu(platform::WindowHandle window) override;
 
   int RunMessageLoop() override;
   void RunNestedLoop(const std::function<bool()>& done) override;
@@ -191,6 +198,7 @@ class GtkHost final : public platform::Host {
   common::HandleTable tree_;
   common::RegisteredMessages registered_messages_;
   std::vector<TrayEntry> tray_;
+  GtkWidget* tray_menu_ = nullptr;  // the last tray menu shown
   std::unique_ptr<BrowserFactory> browsers_;
   std::function<void(const std::string&)> shell_opener_;
   int holds_ = 0;

@@ -296,6 +296,19 @@ void GtkHost::ShowNativeWindow(WindowHandle window, platform::ShowCommand comman
   }
 }
 
+void GtkHost::PresentProgram() {
+  std::vector<WindowHandle> shown;
+  for (const auto& [handle, w] : windows_) {
+    if (gtk_widget_get_visible(w->window)) shown.push_back(handle);
+  }
+  if (shown.empty()) {
+    for (const TrayEntry& e : tray_) shown.push_back(e.window);
+  }
+  for (const WindowHandle handle : shown) {
+    ShowNativeWindow(handle, Find(handle)->minimised ? platform::ShowCommand::Restore : platform::ShowCommand::Show);
+  }
+}
+
 bool GtkHost::IsWindowVisible(WindowHandle window) {
   NativeWindow* w = Find(window);
   return w != nullptr && gtk_widget_get_visible(w->window);
