@@ -349,6 +349,7 @@ bool BackOffice::Start() {
   for (auto& [account, password] : impl.sites.Accounts()) impl.accounts.Add(account, password);
   if (!impl.sites.SeedDemo(kDemoAccount)) {
     impl.start_error = "cannot write the data file " + impl.options.data_file + ": " + impl.sites.last_error();
+    impl.sites.Close();
     return false;
   }
   if (impl.options.port == 0) {
@@ -390,6 +391,8 @@ void BackOffice::Stop() {
   impl.stop_signal.notify_all();
   impl.server.stop();
   if (impl.thread.joinable()) impl.thread.join();
+  // The data file is held until the server stops, not until it goes.
+  impl.sites.Close();
 }
 
 }  // namespace backoffice

@@ -30,7 +30,8 @@ class BackOffice {
   // The port it listens on, once started.
   int port() const;
   // Stops serving. Answers still held back (slow or hanging) are dropped
-  // without a body, and every worker thread ends. Safe to call twice.
+  // without a body, every worker thread ends, and the data file is let go.
+  // Safe to call twice.
   void Stop();
 
  private:

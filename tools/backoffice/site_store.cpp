@@ -115,6 +115,11 @@ bool SiteStore::Open(const std::string& path, std::string& error) {
   return true;
 }
 
+void SiteStore::Close() {
+  std::lock_guard lock(mutex_);
+  database_.reset();
+}
+
 void SiteStore::Load() {
   database_->Query("SELECT account, key, value FROM settings", {},
                    [&](const Database::Row& row) { sites_[row[0]].settings[row[1]] = row[2]; });

@@ -41,6 +41,8 @@ class SiteStore {
   // the file cannot be opened, read or written, is in use by another
   // simulator, or holds tables that are not the simulator's own.
   bool Open(const std::string& path, std::string& error);
+  // Lets the data file go, for another simulator; memory only from then on.
+  void Close();
 
   // Every change below is written to the data file before it is made in
   // memory: when the write fails, the change is not made at all, and the

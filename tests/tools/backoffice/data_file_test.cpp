@@ -193,7 +193,8 @@ TEST(DataFileWrites, AChangeTheFileRefusesIsAnErrorAndIsNotKeptInMemory) {
   EXPECT_EQ(ListedIds(added.body).substr(0, 3), "46 ");
 }
 
-// Files that another program wrote stop the start, and keep their tables.
+// Files that another program wrote, and a file that takes no write, stop
+// the start and keep their tables.
 TEST(DataFileStart, AFileOfAnotherProgramStopsTheStartAndIsLeftAlone) {
   struct Case {
     const char* what;
@@ -207,6 +208,14 @@ TEST(DataFileStart, AFileOfAnotherProgramStopsTheStartAndIsLeftAlone) {
       {"tables of other names", "CREATE TABLE photos (id INTEGER, data BLOB)", "photos ", "another program"},
       {"the mark of another program", "PRAGMA application_id = 1234; CREATE TABLE accounts (x)", "accounts ",
        "another program"},
+      {"the simulator's own tables in a file that takes no write",
+       "CREATE TABLE accounts (name BLOB PRIMARY KEY, password BLOB NOT NULL);"
+       "CREATE TABLE settings (account BLOB, key TEXT, value BLOB, PRIMARY KEY (account, key));"
+       "CREATE TABLE entries (account BLOB, kind TEXT, id INTEGER, field TEXT, value BLOB,"
+       " PRIMARY KEY (account, kind, id, field));"
+       "CREATE TABLE counters (account BLOB, kind TEXT, next INTEGER, PRIMARY KEY (account, kind));"
+       "CREATE TRIGGER no_settings BEFORE INSERT ON settings BEGIN SELECT RAISE(ABORT, 'disk full'); END;",
+       "accounts counters entries settings ", "disk full"},
   };
   int refused = 0;
   for (const Case& c : cases) {
@@ -221,16 +230,17 @@ TEST(DataFileStart, AFileOfAnotherProgramStopsTheStartAndIsLeftAlone) {
     EXPECT_EQ(TablesOf(file.str()), c.tables) << c.what << ": nothing was added to the file";
     refused += !server.start_error().empty() && TablesOf(file.str()) == c.tables;
   }
-  RecordProperty("fault", "simulator: --data names another program's SQLite file, or a read-only one");
+  RecordProperty("fault",
+                 "simulator: --data names another program's SQLite file, one that takes no write, or a read-only one");
   RecordProperty("bound", "the start stops (exit code 1) and the file is left as it was");
   RecordProperty("measured", std::to_string(refused) + " of " + std::to_string(std::size(cases)) +
-                                 " foreign files refused and untouched (a read-only file: Program tests)");
+                                 " such files refused and untouched (a read-only file: Program tests)");
 }
 
 TEST(DataFileStart, ASecondSimulatorOnTheSameFileStopsAndTheFirstKeepsItsIds) {
   TempFile file("shared");
+  TestServer first(WithData(file.str()));
   {
-    TestServer first(WithData(file.str()));
     ASSERT_TRUE(first.started());
     BackOffice second(WithData(file.str()));
     const auto start = std::chrono::steady_clock::now();
@@ -250,9 +260,10 @@ TEST(DataFileStart, ASecondSimulatorOnTheSameFileStopsAndTheFirstKeepsItsIds) {
         owner.Post(kArticles, {{"action", "save"}, {"BiaoTi", "第一台"}, {"LanMu", "公司新闻"}, {"NeiRong", "x"}});
     EXPECT_EQ(ListedIds(added.body).substr(0, 3), "46 ");
   }
-  // Once the first has gone, the file is free again and holds its article.
+  // Once the first has stopped, the file is free again and holds its article.
+  first.StopOrDie();
   TestServer third(WithData(file.str()));
-  ASSERT_TRUE(third.started()) << "the lock ends with the simulator";
+  ASSERT_TRUE(third.started()) << "the file is held until the simulator stops";
   Browser reader(third.port());
   ASSERT_TRUE(LogInAsDemo(reader));
   EXPECT_NE(reader.Get(std::string(kArticles) + "?action=edit&id=46").body.find("第一台"), std::string::npos);
