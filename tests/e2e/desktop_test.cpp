@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -114,14 +115,15 @@ class Desktop : public ::testing::Test {
         << "the simulator did not start on 127.0.0.1:8700";
   }
   // Starts the client, logs in and waits for the console's first page.
-  void OpenConsole() {
+  // `more` adds to the client's environment.
+  void OpenConsole(const std::map<std::string, std::string>& more = {}) {
     ASSERT_NO_FATAL_FAILURE(StartServer());
-    client_ = std::make_unique<Process>(
-        std::vector<std::string>{JLZ_CLIENT},
-        std::map<std::string, std::string>{{"XDG_DATA_HOME", (home_ / "data").string()},
-                                           {"XDG_CONFIG_HOME", (home_ / "config").string()},
-                                           {"TMPDIR", (home_ / "tmp").string()},
-                                           {"DBUS_SESSION_BUS_ADDRESS", g_test_dbus_get_bus_address(bus_)}});
+    std::map<std::string, std::string> environment{{"XDG_DATA_HOME", (home_ / "data").string()},
+                                                   {"XDG_CONFIG_HOME", (home_ / "config").string()},
+                                                   {"TMPDIR", (home_ / "tmp").string()},
+                                                   {"DBUS_SESSION_BUS_ADDRESS", g_test_dbus_get_bus_address(bus_)}};
+    environment.insert(more.begin(), more.end());
+    client_ = std::make_unique<Process>(std::vector<std::string>{JLZ_CLIENT}, environment);
     const std::string login = WaitForWindow(kLoginTitle, 20000);
     ASSERT_FALSE(login.empty()) << "the login window did not come up";
     Pump(3500);  // the captcha comes 3 s after the window
@@ -293,6 +295,37 @@ TEST_F(Desktop, ASecondStartPresentsTheRunningProgramsWindow) {
   EXPECT_EQ(count_windows(kConsoleTitle), "1");
   EXPECT_EQ(count_windows(kLoginTitle), "0") << "a second login window opened";
   EXPECT_FALSE(client_->WaitForExit(0).has_value()) << "the first program ended";
+}
+
+// On a desktop where nothing opens web addresses, "官方首页" says so in a
+// message box instead of doing nothing.
+TEST_F(Desktop, AnAddressNoProgramOpensIsReportedInAMessageBox) {
+  // A desktop whose data folders know no application at all; GLib's
+  // schemas and the MIME database stay reachable.
+  const fs::path share = home_ / "share";
+  fs::create_directories(share);
+  for (const char* keep : {"glib-2.0", "mime", "icons"})
+    fs::create_directory_symlink(fs::path("/usr/share") / keep, share / keep);
+  fs::create_directories(home_ / "etc");
+  const fs::path messages = home_ / "messages";
+  ASSERT_NO_FATAL_FAILURE(OpenConsole({{"XDG_DATA_DIRS", share.string()},
+                                       {"XDG_CONFIG_DIRS", (home_ / "etc").string()},
+                                       {"PATH", (home_ / "bin").string() + ":/usr/bin:/bin"},
+                                       {"LD_PRELOAD", JLZ_MESSAGE_SPY},
+                                       {"JLZ_E2E_MESSAGES", messages.string()}}));
+  // "帮助" is the last group: F10 opens the bar, Left goes round to it, and
+  // its third item is "官方首页".
+  Keys(console_, {"key F10", "key Left", "key Down", "key Down", "key Down", "key Return"});
+  const std::string box = WaitForWindow(kMessageTitle, 10000);
+  fs::create_directories(JLZ_SHOTS);
+  e2e::Run("import -window root " + std::string(JLZ_SHOTS) + "/e2e_no_browser.png");
+  ASSERT_FALSE(box.empty()) << "no message box for an address that nothing opened";
+  std::ifstream in(messages);
+  const std::string said(std::istreambuf_iterator<char>(in), {});
+  EXPECT_NE(said.find("无法打开网址：http://www.example.com/"), std::string::npos) << said;
+  Keys(box, {"key Return"});
+  EXPECT_TRUE(WindowGone(kMessageTitle, 5000));
+  EXPECT_FALSE(WaitForWindow(kConsoleTitle, 1000).empty());
 }
 
 TEST_F(Desktop, WithNoTrayAtAllMinimiseLeavesTheConsoleReachable) {

@@ -110,6 +110,8 @@ class GtkHost final : public platform::Host {
   // What ShellOpen hands an address to; by default the desktop's default application.
   void SetShellOpener(std::function<void(const std::string& uri)> opener) { shell_opener_ = std::move(opener); }
   bool QuitPosted() const { return quit_posted_; }
+  // No program of the desktop opened `uri` (UTF-8): a message box says so.
+  void ReportNoBrowser(const std::string& uri);
   // Another start of the program asked for it: the shown windows come to
   // the front, restored if minimised; with none shown, the hidden windows
   // that have a tray icon (the icon's way back) are shown.

@@ -17,6 +17,7 @@
 #include <gio/gio.h>
 
 #include "platform/gtk/gtk_host.h"
+#include "platform/gtk/logging.h"
 #include "platform/gtk/text.h"
 #include "platform/gtk/user_folders.h"
 
@@ -223,12 +224,39 @@ void GtkHost::ShellOpen(const std::string& verb, const std::string& address) {
     return;
   }
   GError* error = nullptr;
-  if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) {
-    g_clear_error(&error);
-    // Without a desktop to ask, xdg-open chooses; it is started, not waited for.
-    gchar* argv[] = {const_cast<gchar*>("xdg-open"), const_cast<gchar*>(uri.c_str()), nullptr};
-    g_spawn_async(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr);
+  if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) return;
+  g_clear_error(&error);
+  // Without a desktop to ask, xdg-open chooses; it is started, not waited
+  // for, and says by its exit status whether anything took the address.
+  gchar* argv[] = {const_cast<gchar*>("xdg-open"), const_cast<gchar*>(uri.c_str()), nullptr};
+  GPid child = 0;
+  if (!g_spawn_async(nullptr, argv, nullptr, GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr,
+                     nullptr, &child, nullptr)) {
+    ReportNoBrowser(uri);
+    return;
   }
+  struct Watch {
+    GtkHost* host;
+    std::string uri;
+  };
+  g_child_watch_add_full(
+      G_PRIORITY_DEFAULT, child,
+      [](GPid pid, gint status, gpointer data) {
+        g_spawn_close_pid(pid);
+        const auto* watch = static_cast<const Watch*>(data);
+        if (!g_spawn_check_wait_status(status, nullptr)) watch->host->ReportNoBrowser(watch->uri);
+      },
+      new Watch{this, uri}, [](gpointer data) { delete static_cast<Watch*>(data); });
+}
+
+// As the Windows shell does when no program takes an address, the user is
+// told, in the program's own message box.
+void GtkHost::ReportNoBrowser(const std::string& uri) {
+  LogFailure("no-browser", "no program of the desktop opens %s", uri.c_str());
+  Deliver([this, uri] {
+    ShowMessageBox(ToGbk("无法打开网址：" + uri + "\r\n\r\n桌面上没有可以打开它的浏览器。"), ToGbk("信息："),
+                   platform::MessageIcon::None);
+  });
 }
 
 }  // namespace jlz::gtk
