@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 
+#include "platform/common/browser_rules.h"
 #include "platform/gtk/webkit/crossing.h"
+#include "platform/gtk/webkit/download_window.h"
 
 namespace jlz::webkit {
 namespace {
@@ -166,7 +168,8 @@ gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, gchar* address, GErr
   // A browser no one sees (the hidden login page, the probe's) keeps the
   // engine's own handling, so that whoever drives it learns of the failure.
   if (!gtk_widget_get_mapped(GTK_WIDGET(view))) return FALSE;
-  const std::string page = LoadErrorPage(address != nullptr ? address : "", error->message);
+  const std::string page = EngineText(
+      common::LoadErrorPage(ProgramText(address != nullptr ? address : ""), ProgramText(error->message), "utf-8"));
   webkit_web_view_load_alternate_html(view, page.c_str(), address, address);
   return TRUE;
 }
@@ -197,7 +200,7 @@ GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointe
     return nullptr;
   }
   const char* page = webkit_web_view_get_uri(view);
-  if (page != nullptr && SameSite(page, target)) {
+  if (page != nullptr && common::SameSite(page, target)) {
     webkit_web_view_load_uri(view, target);
   } else {
     HabitsOf(view).host->ShellOpen("open", ProgramText(target));
@@ -223,6 +226,7 @@ gboolean OnDecideDestination(WebKitDownload* download, gchar* suggested, gpointe
     webkit_download_set_allow_overwrite(download, TRUE);  // the chooser asked about an existing file
     webkit_download_set_destination(download, destination);
     g_free(destination);
+    ShowDownloadWindow(download, GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr);
   } else {
     webkit_download_cancel(download);
   }
@@ -232,11 +236,6 @@ gboolean OnDecideDestination(WebKitDownload* download, gchar* suggested, gpointe
 
 void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
   g_signal_connect(download, "decide-destination", G_CALLBACK(OnDecideDestination), nullptr);
-}
-
-int DefaultPort(const char* scheme) {
-  if (g_ascii_strcasecmp(scheme, "https") == 0) return 443;
-  return g_ascii_strcasecmp(scheme, "http") == 0 ? 80 : -1;
 }
 
 }  // namespace
@@ -256,38 +255,6 @@ void AddBrowserHabits(gtk::GtkHost& host, WebKitWebView* view) {
 
 void AddDownloadHabit(WebKitWebContext* context) {
   g_signal_connect(context, "download-started", G_CALLBACK(OnDownloadStarted), nullptr);
-}
-
-std::string LoadErrorPage(const std::string& address, const std::string& reason) {
-  gchar* shown = g_markup_escape_text(address.c_str(), -1);
-  gchar* why = g_markup_escape_text(reason.c_str(), -1);
-  // The link's address is the same escaped text: inside a quoted attribute
-  // the entities stand for the characters they replace.
-  std::string page = std::string(R"(<!DOCTYPE html><html><head><meta charset="utf-8"><title>无法显示此网页</title>)") +
-                     R"(<style>body{font:14px sans-serif;margin:40px;color:#333;background:#fff})" +
-                     R"(h1{font-size:20px}.address{word-break:break-all;color:#555}</style></head><body>)" +
-                     "<h1>无法显示此网页</h1><p>无法连接到服务器，或者服务器没有回应。</p>" +
-                     "<p class=\"address\">地址：" + shown + "</p><p>原因：" + why + "</p>" +
-                     "<p><a id=\"reload\" href=\"" + shown + "\">重新载入</a></p></body></html>";
-  g_free(why);
-  g_free(shown);
-  return page;
-}
-
-bool SameSite(const std::string& page, const std::string& target) {
-  GUri* a = g_uri_parse(page.c_str(), G_URI_FLAGS_NONE, nullptr);
-  GUri* b = g_uri_parse(target.c_str(), G_URI_FLAGS_NONE, nullptr);
-  bool same = false;
-  if (a != nullptr && b != nullptr && g_uri_get_host(a) != nullptr && g_uri_get_host(b) != nullptr) {
-    const auto port = [](GUri* uri) {
-      return g_uri_get_port(uri) > 0 ? g_uri_get_port(uri) : DefaultPort(g_uri_get_scheme(uri));
-    };
-    same = g_ascii_strcasecmp(g_uri_get_scheme(a), g_uri_get_scheme(b)) == 0 &&
-           g_ascii_strcasecmp(g_uri_get_host(a), g_uri_get_host(b)) == 0 && port(a) == port(b);
-  }
-  if (a != nullptr) g_uri_unref(a);
-  if (b != nullptr) g_uri_unref(b);
-  return same;
 }
 
 }  // namespace jlz::webkit

@@ -270,6 +270,28 @@ TEST_F(Habits, ADownloadIsSavedWhereTheUserChooses) {
     return std::string(std::istreambuf_iterator<char>(in), {}) == "PK-payload";
   };
   EXPECT_TRUE(PumpUntil(saved, 15000)) << "nothing saved at " << target;
+  // The download's window says where it stands: done, with a full bar.
+  std::string said;
+  double fraction = 0;
+  const auto done = [&] {
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w != nullptr; w = w->next) {
+      if (g_strcmp0(gtk_window_get_title(GTK_WINDOW(w->data)), "下载") != 0) continue;
+      GList* rows = gtk_container_get_children(GTK_CONTAINER(gtk_bin_get_child(GTK_BIN(w->data))));
+      said = gtk_label_get_text(GTK_LABEL(rows->data));
+      fraction = gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(rows->next->data));
+      g_list_free(rows);
+    }
+    g_list_free(windows);
+    return said.starts_with("下载完成");
+  };
+  EXPECT_TRUE(PumpUntil(done, 5000)) << "the download's window says \"" << said << "\"";
+  EXPECT_EQ(said, "下载完成：saved.zip");
+  EXPECT_EQ(fraction, 1.0);
+  fs::create_directories(JLZ_SHOTS);
+  PumpFor(300);
+  g_spawn_command_line_sync(("import -window root " + std::string(JLZ_SHOTS) + "/download_done.png").c_str(), nullptr,
+                            nullptr, nullptr, nullptr);
   fs::remove_all(folder);
 }
 
