@@ -17,6 +17,7 @@ class PlaceholderBrowsers final : public BrowserFactory {
   bool Busy(HWND) override { return false; }
   void DestroyBrowser(HWND) override {}
   browser::DispatchRef ObjectFromResult(std::intptr_t) override { return {}; }
+  bool TranslateKey(MSG&) override { return false; }
 };
 
 }  // namespace

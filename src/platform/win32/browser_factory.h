@@ -30,6 +30,10 @@ class BrowserFactory {
   virtual void DestroyBrowser(HWND control) = 0;
   // ObjectFromLresult for the HTML document interface, as a reference.
   virtual browser::DispatchRef ObjectFromResult(std::intptr_t result) = 0;
+  // A key message for the window with the focus: when that window is part
+  // of a browser control, the control's in-place object translates it first
+  // (its page's Tab, Enter, Delete and clipboard keys); true when it took it.
+  virtual bool TranslateKey(MSG& message) = 0;
 };
 
 // The factory a host starts with: an empty sunken frame in each browser's

@@ -19,12 +19,15 @@ bool Win32Host::TranslateDialogKeys(MSG& message) {
   HWND root = GetAncestor(message.hwnd, GA_ROOT);
   NativeWindow* window = root != nullptr ? Find(root) : nullptr;
   if (window == nullptr) return false;
+  const bool tab = message.message == WM_KEYDOWN && message.wParam == VK_TAB && (GetKeyState(VK_CONTROL) & 0x8000) == 0;
+  // A browser control with the focus gets the keys first, as its page needs
+  // them: Tab within the page, Enter for the page's form, Delete and the
+  // clipboard keys in its fields. What it leaves goes on as typed, never to
+  // the dialog manager, whose Enter would press the window's default button.
+  if (InBrowser(*window, message.hwnd)) return browsers_->TranslateKey(message);
   // Controls inside group boxes and pages are tab stops too, in the
   // design's order, which the dialog manager's walk of the z-order misses.
-  if (message.message == WM_KEYDOWN && message.wParam == VK_TAB && (GetKeyState(VK_CONTROL) & 0x8000) == 0 &&
-      MoveFocus(*window, (GetKeyState(VK_SHIFT) & 0x8000) != 0)) {
-    return true;
-  }
+  if (tab && MoveFocus(*window, (GetKeyState(VK_SHIFT) & 0x8000) != 0)) return true;
   return IsDialogMessageW(root, &message);
 }
 
@@ -42,6 +45,16 @@ void FocusControl(const NativeControl& control) {
 }
 
 }  // namespace
+
+bool Win32Host::InBrowser(const NativeWindow& window, HWND focus) {
+  for (const NativeControl& control : window.controls) {
+    if (control.design->kind == platform::ControlKind::Browser && control.hwnd != nullptr &&
+        (control.hwnd == focus || IsChild(control.hwnd, focus) != FALSE)) {
+      return true;
+    }
+  }
+  return false;
+}
 
 bool Win32Host::MoveFocus(NativeWindow& window, bool backward) {
   const HWND focus = GetFocus();

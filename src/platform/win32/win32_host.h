@@ -159,6 +159,8 @@ class Win32Host final : public platform::Host {
   // Tab and Shift+Tab: the focus to the next or previous tab stop in the
   // design's order; false when the focus is in a browser, whose page takes it.
   bool MoveFocus(NativeWindow& window, bool backward);
+  // Whether `focus` is a browser control of the window or inside one.
+  static bool InBrowser(const NativeWindow& window, HWND focus);
   // The focus on activation: where it was, or else the first tab stop.
   void RestoreFocus(NativeWindow& window);
   void DispatchOne(MSG& message);

@@ -16,8 +16,12 @@
 
 #include <wininet.h>
 
+#include <exdispid.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -27,6 +31,7 @@
 #include "page/web_page.h"
 #include "platform/common/seam_rules.h"
 #include "platform/win32/mshtml/com_dispatch.h"
+#include "platform/win32/mshtml/container.h"
 #include "platform/win32/mshtml/mshtml_browsers.h"
 #include "platform/win32/picture.h"
 #include "platform/win32/win32_host.h"
@@ -247,6 +252,137 @@ int RunWindowTree() {
   return 0;
 }
 
+// An event's arguments as the control passes them, last first.
+class EventArguments {
+ public:
+  VARIANT& operator[](size_t i) { return values_[i]; }
+  DISPPARAMS* Params() {
+    params_ = {values_, nullptr, 5, 0};
+    return &params_;
+  }
+  ~EventArguments() {
+    for (BSTR text : texts_) SysFreeString(text);
+  }
+  void Text(VARIANT& v, const char* text) {
+    VariantInit(&v);
+    V_VT(&v) = VT_BSTR;
+    V_BSTR(&v) = texts_.emplace_back(jlz::mshtml::ToBstr(text));
+  }
+  VARIANT_BOOL cancel = VARIANT_FALSE;
+  IDispatch* window = nullptr;
+
+ private:
+  VARIANT values_[5]{};
+  DISPPARAMS params_{};
+  std::vector<BSTR> texts_;
+};
+
+// NewWindow3(ppDisp, Cancel, dwFlags, bstrUrlContext, bstrUrl).
+VARIANT_BOOL NewWindow(jlz::mshtml::BrowserSite& site, const char* page, const char* target, long flags) {
+  EventArguments a;
+  V_VT(&a[4]) = VT_DISPATCH | VT_BYREF;
+  V_DISPATCHREF(&a[4]) = &a.window;
+  V_VT(&a[3]) = VT_BOOL | VT_BYREF;
+  V_BOOLREF(&a[3]) = &a.cancel;
+  V_VT(&a[2]) = VT_I4;
+  V_I4(&a[2]) = flags;
+  a.Text(a[1], page);
+  a.Text(a[0], target);
+  site.Invoke(DISPID_NEWWINDOW3, IID_NULL, 0, DISPATCH_METHOD, a.Params(), nullptr, nullptr, nullptr);
+  return a.cancel;
+}
+
+// NavigateError(pDisp, URL, TargetFrameName, StatusCode, Cancel), the
+// middle three by reference to a VARIANT.
+VARIANT_BOOL NavigateError(jlz::mshtml::BrowserSite& site, const char* address, long status) {
+  EventArguments a;
+  VARIANT url, frame, code;
+  a.Text(url, address);
+  a.Text(frame, "");
+  VariantInit(&code);
+  V_VT(&code) = VT_I4;
+  V_I4(&code) = status;
+  V_VT(&a[4]) = VT_DISPATCH;
+  V_DISPATCH(&a[4]) = nullptr;
+  V_VT(&a[3]) = VT_VARIANT | VT_BYREF;
+  V_VARIANTREF(&a[3]) = &url;
+  V_VT(&a[2]) = VT_VARIANT | VT_BYREF;
+  V_VARIANTREF(&a[2]) = &frame;
+  V_VT(&a[1]) = VT_VARIANT | VT_BYREF;
+  V_VARIANTREF(&a[1]) = &code;
+  V_VT(&a[0]) = VT_BOOL | VT_BYREF;
+  V_BOOLREF(&a[0]) = &a.cancel;
+  site.Invoke(DISPID_NAVIGATEERROR, IID_NULL, 0, DISPATCH_METHOD, a.Params(), nullptr, nullptr, nullptr);
+  return a.cancel;
+}
+
+// The browser control's event sink: connected to Wine's real control, which
+// sends BeforeNavigate2 for a navigation; fed the new-window and failed-load
+// events as the control sends them, it applies the program's rules.
+int RunBrowserEvents() {
+  auto host = jlz::win32::Win32Host::Create();
+  if (host == nullptr) return 2;
+  const jlz::platform::WindowDesign design{.name = "EventsWindow", .title = "events", .width = 300, .height = 200};
+  jlz::common::NullWindowEvents events;
+  const auto window = host->CreateNativeWindow(design, events);
+  host->ShowNativeWindow(window, jlz::platform::ShowCommand::Show);
+  std::vector<std::string> opened;
+  jlz::mshtml::BrowserSite* site = jlz::mshtml::BrowserSite::Create(
+      reinterpret_cast<HWND>(window), RECT{0, 0, 280, 180}, 100, [&](const std::string& a) { opened.push_back(a); });
+  Check(site != nullptr && site->EventsConnected(), "events-sink-connected");
+  if (site == nullptr) return 1;
+  // The control's own events arrive while the checks run (the first address
+  // cannot be loaded), so each check looks for its own navigation by address.
+  const auto began = [&](const std::string& address) {
+    const auto& seen = site->NavigationsSeen();
+    return std::find(seen.begin(), seen.end(), address) != seen.end();
+  };
+  const auto pump_until = [&](const std::function<bool()>& done) {
+    for (int i = 0; i < 60 && !done(); ++i) {
+      host->ProcessPendingMessages();
+      host->Sleep(50);
+    }
+  };
+  site->Navigate("http://127.0.0.1:1/");
+  pump_until([&] { return began("http://127.0.0.1:1/"); });
+  Check(began("http://127.0.0.1:1/"), "events-from-the-control", std::to_string(site->EventsSeen().size()) + " events");
+
+  const char* kPage = "http://127.0.0.1:8700/User_User/a.asp";
+  const char* kOwnSite = "http://127.0.0.1:8700/User_User/b.asp";
+  Check(NewWindow(*site, kPage, kOwnSite, 2) == VARIANT_TRUE, "new-window-never-a-window-of-its-own");
+  pump_until([&] { return began(kOwnSite); });
+  Check(began(kOwnSite) && opened.empty(), "new-window-own-site-in-this-browser");
+  Check(NewWindow(*site, kPage, "http://other.test/x", 2) == VARIANT_TRUE, "new-window-other-site-cancelled");
+  Check(opened == std::vector<std::string>{"http://other.test/x"}, "new-window-other-site-in-the-desktops-browser");
+  Check(NewWindow(*site, kPage, "http://127.0.0.1:8700/User_User/c.asp", 0) == VARIANT_TRUE &&
+            NewWindow(*site, kPage, "http://other.test/y", 0) == VARIANT_TRUE,
+        "new-window-without-a-click-cancelled");
+  pump_until([] { return false; });  // a second for a navigation that must not come
+  Check(opened.size() == 1 && !began("http://127.0.0.1:8700/User_User/c.asp"),
+        "new-window-without-a-click-opens-nothing");
+
+  constexpr long kResourceNotFound = static_cast<long>(0x800C0005);
+  Check(NavigateError(*site, "http://127.0.0.1:1/x", 404) == VARIANT_FALSE, "failed-load-http-status-keeps-its-page");
+  Check(NavigateError(*site, "http://127.0.0.1:1/x", kResourceNotFound) == VARIANT_TRUE,
+        "failed-load-seen-shows-our-page");
+  std::ifstream page(site->ErrorPageFile(), std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+  Check(text.find("无法显示此网页") != std::string::npos && text.find("http://127.0.0.1:1/x") != std::string::npos &&
+            text.find("0x800C0005") != std::string::npos,
+        "failed-load-page-names-address-and-reason", site->ErrorPageFile());
+  // Our page that cannot be shown either (Wine here shows no page at all)
+  // is not shown again: that would go round for ever.
+  Check(NavigateError(*site, ("file:///" + site->ErrorPageFile()).c_str(), kResourceNotFound) == VARIANT_FALSE,
+        "failed-load-of-our-own-page-left-alone");
+  ShowWindow(site->window(), SW_HIDE);
+  Check(NavigateError(*site, "http://127.0.0.1:1/x", kResourceNotFound) == VARIANT_FALSE,
+        "failed-load-hidden-keeps-the-controls-page");
+
+  site->Close();
+  host->DestroyNativeWindow(window);
+  return 0;
+}
+
 int RunTray(const std::string& ico_path) {
   auto host = jlz::win32::Win32Host::Create();
   if (host == nullptr) return 2;
@@ -284,8 +420,10 @@ int main(int argc, char** argv) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     return RunPictures(args[1]);
   }
-  if (args[0] == "window-tree" || (args[0] == "tray" && args.size() == 2)) {
-    const int status = args[0] == "tray" ? RunTray(args[1]) : RunWindowTree();
+  if (args[0] == "window-tree" || args[0] == "browser-events" || (args[0] == "tray" && args.size() == 2)) {
+    const int status = args[0] == "tray"             ? RunTray(args[1])
+                       : args[0] == "browser-events" ? RunBrowserEvents()
+                                                     : RunWindowTree();
     std::printf("failures %d\n", g_failures);
     return status != 0 ? status : (g_failures == 0 ? 0 : 1);
   }

@@ -10,8 +10,6 @@
 
 #include <webkit2/webkit2.h>
 
-#include <string>
-
 #include "platform/gtk/gtk_host.h"
 
 namespace jlz::webkit {
@@ -20,11 +18,5 @@ namespace jlz::webkit {
 void AddBrowserHabits(gtk::GtkHost& host, WebKitWebView* view);
 // Downloads of every view of the context ask where to save.
 void AddDownloadHabit(WebKitWebContext* context);
-
-// The page shown when `address` could not be loaded: Chinese text, the
-// address (escaped) and a link that loads it again. UTF-8.
-std::string LoadErrorPage(const std::string& address, const std::string& reason);
-// Whether `target` belongs to the same site (scheme, host and port) as `page`.
-bool SameSite(const std::string& page, const std::string& target);
 
 }  // namespace jlz::webkit

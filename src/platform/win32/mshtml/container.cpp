@@ -4,6 +4,15 @@
 
 #include "platform/win32/mshtml/container.h"
 
+#include <exdispid.h>
+#include <ocidl.h>
+#include <shellapi.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <utility>
+
+#include "platform/common/browser_rules.h"
 #include "platform/win32/mshtml/com_dispatch.h"
 
 namespace jlz::mshtml {
@@ -14,6 +23,13 @@ constexpr CLSID kWebBrowser = {0x8856F961, 0x340A, 0x11D0, {0xA9, 0x6B, 0x00, 0x
 constexpr char kOuterClass[] = "JlzBrowserControl";
 constexpr int kTextSizeCommand = 19;  // OLECMDID_ZOOM
 constexpr int kMiddleTextSize = 2;
+// The control's event interface, DWebBrowserEvents2.
+constexpr IID kBrowserEvents = {0x34A715A0, 0x6587, 0x11D0, {0x92, 0x4A, 0x00, 0x20, 0xAF, 0xC7, 0xAC, 0x4D}};
+// NewWindow3's flag for a window the user asked for (a click), NWMF_USERINITED.
+constexpr long kUserInitiated = 0x2;
+constexpr size_t kEventsKept = 64;
+// The start of our failed-load page's file name in the temporary folder.
+constexpr char kErrorPagePrefix[] = "jlz-load-failed-";
 
 LRESULT CALLBACK OuterProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_SIZE) {
@@ -37,9 +53,45 @@ bool RegisterOuterClass() {
   return registered;
 }
 
+// An event's argument as given, or the value a by-reference VARIANT points to.
+const VARIANT& Value(const VARIANT& v) {
+  return V_VT(&v) == (VT_VARIANT | VT_BYREF) && V_VARIANTREF(&v) != nullptr ? *V_VARIANTREF(&v) : v;
+}
+
+std::string TextOf(const VARIANT& argument) {
+  const VARIANT& v = Value(argument);
+  if (V_VT(&v) == VT_BSTR) return FromBstr(V_BSTR(&v));
+  if (V_VT(&v) == (VT_BSTR | VT_BYREF) && V_BSTRREF(&v) != nullptr) return FromBstr(*V_BSTRREF(&v));
+  return {};
+}
+
+long NumberOf(const VARIANT& argument) {
+  const VARIANT& v = Value(argument);
+  if (V_VT(&v) == VT_I4) return V_I4(&v);
+  if (V_VT(&v) == VT_UI4) return static_cast<long>(V_UI4(&v));
+  if (V_VT(&v) == (VT_I4 | VT_BYREF) && V_I4REF(&v) != nullptr) return *V_I4REF(&v);
+  return 0;
+}
+
+void Cancel(VARIANT& argument) {
+  if (V_VT(&argument) == (VT_BOOL | VT_BYREF) && V_BOOLREF(&argument) != nullptr) *V_BOOLREF(&argument) = VARIANT_TRUE;
+}
+
+void OpenInDesktopBrowser(const std::string& address) {
+  ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+// The reason a load failed, as our page states it: the status the control
+// reports (WinINet's and URL monikers' error codes).
+std::string FailureReason(long status) {
+  char text[64];
+  std::snprintf(text, sizeof text, "错误代码 0x%08lX", static_cast<unsigned long>(status));
+  return text;
+}
+
 }  // namespace
 
-BrowserSite* BrowserSite::Create(HWND parent, const RECT& place, int id) {
+BrowserSite* BrowserSite::Create(HWND parent, const RECT& place, int id, OpenElsewhere open_elsewhere) {
   if (!RegisterOuterClass()) return nullptr;
   HWND window = CreateWindowExA(0, kOuterClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, place.left, place.top,
                                 place.right - place.left, place.bottom - place.top, parent,
@@ -47,6 +99,7 @@ BrowserSite* BrowserSite::Create(HWND parent, const RECT& place, int id) {
   if (window == nullptr) return nullptr;
   auto* site = new BrowserSite();
   site->window_ = window;
+  site->open_elsewhere_ = open_elsewhere ? std::move(open_elsewhere) : OpenElsewhere(&OpenInDesktopBrowser);
   site->Embed();
   return site;
 }
@@ -72,7 +125,94 @@ bool BrowserSite::Embed() {
   V_VT(&size) = VT_I4;
   V_I4(&size) = kMiddleTextSize;
   browser_->ExecWB(static_cast<OLECMDID>(kTextSizeCommand), OLECMDEXECOPT_DONTPROMPTUSER, &size, nullptr);
+  if (FAILED(object_->QueryInterface(IID_IOleInPlaceActiveObject, reinterpret_cast<void**>(&active_)))) {
+    active_ = nullptr;
+  }
+  ConnectEvents();
   return true;
+}
+
+void BrowserSite::ConnectEvents() {
+  IConnectionPointContainer* points = nullptr;
+  if (FAILED(object_->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&points)))) return;
+  IConnectionPoint* point = nullptr;
+  if (SUCCEEDED(points->FindConnectionPoint(kBrowserEvents, &point))) {
+    if (SUCCEEDED(point->Advise(static_cast<IDispatch*>(this), &events_cookie_))) {
+      events_ = point;
+    } else {
+      point->Release();
+    }
+  }
+  points->Release();
+}
+
+bool BrowserSite::TranslateKey(MSG& message) {
+  return active_ != nullptr && active_->TranslateAccelerator(&message) == S_OK;
+}
+
+STDMETHODIMP BrowserSite::GetTypeInfoCount(UINT* count) {
+  if (count == nullptr) return E_POINTER;
+  *count = 0;
+  return S_OK;
+}
+
+STDMETHODIMP BrowserSite::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) {
+  if (events_seen_.size() == kEventsKept) events_seen_.erase(events_seen_.begin());
+  events_seen_.push_back(id);
+  if (params == nullptr) return S_OK;
+  // BeforeNavigate2(pDisp, URL, Flags, TargetFrameName, PostData, Headers, Cancel).
+  if (id == DISPID_BEFORENAVIGATE2 && params->cArgs == 7) {
+    if (navigations_seen_.size() == kEventsKept) navigations_seen_.erase(navigations_seen_.begin());
+    navigations_seen_.push_back(TextOf(params->rgvarg[5]));
+  }
+  if (id == DISPID_NEWWINDOW3 && params->cArgs == 5) OnNewWindow(*params);
+  if (id == DISPID_NAVIGATEERROR && params->cArgs == 5) OnNavigateError(*params);
+  return S_OK;
+}
+
+// A link with target=_blank or a window.open never leaves the program as a
+// window of the control's own: the page's own site opens in this control,
+// another site in the desktop's browser, and only what the user asked for
+// with a click opens at all. Arguments, last first: the address, the
+// page's address, the flags, Cancel, the new window's object.
+void BrowserSite::OnNewWindow(DISPPARAMS& params) {
+  Cancel(params.rgvarg[3]);
+  const std::string target = TextOf(params.rgvarg[0]);
+  const std::string page = TextOf(params.rgvarg[1]);
+  if ((NumberOf(params.rgvarg[2]) & kUserInitiated) == 0 || target.empty() || target == "about:blank") return;
+  if (common::SameSite(page, target)) {
+    Navigate(target);
+  } else {
+    open_elsewhere_(target);
+  }
+}
+
+// A load that failed for the network (not an answer with an HTTP status,
+// which shows the server's own page): a browser someone sees shows our
+// page; a hidden one keeps the control's, so that whoever drives it finds
+// no expected form there and fails softly, as on every host. Arguments,
+// last first: Cancel, the status, the frame, the address, the window's object.
+void BrowserSite::OnNavigateError(DISPPARAMS& params) {
+  const long status = NumberOf(params.rgvarg[1]);
+  if ((status > 0 && status < 600) || !IsWindowVisible(window_)) return;
+  const std::string address = TextOf(params.rgvarg[3]);
+  // Our own page that could not be shown either is left as it is: showing
+  // it again would fail again, for ever.
+  if (address.find(kErrorPagePrefix) != std::string::npos) return;
+  if (error_page_file_.empty()) {
+    char folder[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathA(sizeof folder, folder);
+    if (length == 0 || length >= sizeof folder) return;
+    error_page_file_ = std::string(folder) + kErrorPagePrefix + std::to_string(GetCurrentProcessId()) + "-" +
+                       std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".htm";
+  }
+  const std::string page = common::LoadErrorPage(address, FailureReason(status), "gbk");
+  FILE* out = std::fopen(error_page_file_.c_str(), "wb");
+  if (out == nullptr) return;
+  const bool written = std::fwrite(page.data(), 1, page.size(), out) == page.size();
+  if (std::fclose(out) != 0 || !written) return;
+  Cancel(params.rgvarg[0]);
+  Navigate(error_page_file_);
 }
 
 void BrowserSite::Navigate(const std::string& address) {
@@ -88,6 +228,16 @@ bool BrowserSite::Busy() const {
 }
 
 void BrowserSite::Close() {
+  if (events_ != nullptr) {
+    events_->Unadvise(events_cookie_);
+    events_->Release();
+    events_ = nullptr;
+  }
+  if (active_ != nullptr) {
+    active_->Release();
+    active_ = nullptr;
+  }
+  if (!error_page_file_.empty()) DeleteFileA(error_page_file_.c_str());
   if (browser_ != nullptr) {
     browser_->Release();
     browser_ = nullptr;
@@ -109,6 +259,8 @@ STDMETHODIMP BrowserSite::QueryInterface(REFIID iid, void** out) {
     *out = static_cast<IOleInPlaceSite*>(this);
   } else if (IsEqualIID(iid, IID_IOleInPlaceFrame) || IsEqualIID(iid, IID_IOleInPlaceUIWindow)) {
     *out = static_cast<IOleInPlaceFrame*>(this);
+  } else if (IsEqualIID(iid, IID_IDispatch) || IsEqualIID(iid, kBrowserEvents)) {
+    *out = static_cast<IDispatch*>(this);
   } else {
     *out = nullptr;
     return E_NOINTERFACE;

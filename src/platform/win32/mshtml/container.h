@@ -1,23 +1,30 @@
 #pragma once
 // A minimal OLE container for one browser control: the client site, the
 // in-place site and the frame that the control asks its container for, on a
-// child window of our own that is the control's outer window.
+// child window of our own that is the control's outer window; and the sink
+// of the control's events (DWebBrowserEvents2), which keeps new windows and
+// failed loads inside the program's rules.
 
 #include <windows.h>
 
 #include <exdisp.h>
 #include <ole2.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace jlz::mshtml {
 
-class BrowserSite final : public IOleClientSite, public IOleInPlaceSite, public IOleInPlaceFrame {
+// Opens an address of another site in the desktop's browser.
+using OpenElsewhere = std::function<void(const std::string& address)>;
+
+class BrowserSite final : public IOleClientSite, public IOleInPlaceSite, public IOleInPlaceFrame, public IDispatch {
  public:
   // Creates the outer window in `parent` at `place` and the control in it;
   // nullptr when the outer window cannot be made. The control itself may be
   // missing (no browser on the system): the window then stays empty.
-  static BrowserSite* Create(HWND parent, const RECT& place, int id);
+  static BrowserSite* Create(HWND parent, const RECT& place, int id, OpenElsewhere open_elsewhere);
   HWND window() const { return window_; }
   // IWebBrowser2::Navigate with no flags, target, post data or headers.
   void Navigate(const std::string& address);
@@ -25,6 +32,17 @@ class BrowserSite final : public IOleClientSite, public IOleInPlaceSite, public 
   bool Busy() const;
   // Closes the control and gives up the site's own reference.
   void Close();
+  // A key message for a window inside this control: the control's in-place
+  // object translates it; true when it took it.
+  bool TranslateKey(MSG& message);
+  // Whether the event sink is connected to the control.
+  bool EventsConnected() const { return events_ != nullptr; }
+  // The events the control has sent, by DISPID, oldest first (the last 64).
+  const std::vector<DISPID>& EventsSeen() const { return events_seen_; }
+  // The addresses of the navigations the control began (the last 64).
+  const std::vector<std::string>& NavigationsSeen() const { return navigations_seen_; }
+  // Where our page for a failed load was last written; empty before.
+  const std::string& ErrorPageFile() const { return error_page_file_; }
 
   // IUnknown
   STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
@@ -63,16 +81,31 @@ class BrowserSite final : public IOleClientSite, public IOleInPlaceSite, public 
   STDMETHODIMP SetStatusText(LPCOLESTR) override { return S_OK; }
   STDMETHODIMP EnableModeless(BOOL) override { return S_OK; }
   STDMETHODIMP TranslateAccelerator(LPMSG, WORD) override { return S_FALSE; }
+  // IDispatch, as the sink of DWebBrowserEvents2
+  STDMETHODIMP GetTypeInfoCount(UINT* count) override;
+  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override;
 
  private:
   BrowserSite() = default;
   ~BrowserSite() = default;
   bool Embed();
+  void ConnectEvents();
+  void OnNewWindow(DISPPARAMS& params);
+  void OnNavigateError(DISPPARAMS& params);
 
   ULONG count_ = 1;
   HWND window_ = nullptr;
   IOleObject* object_ = nullptr;
   IWebBrowser2* browser_ = nullptr;
+  IOleInPlaceActiveObject* active_ = nullptr;
+  IConnectionPoint* events_ = nullptr;
+  DWORD events_cookie_ = 0;
+  std::vector<DISPID> events_seen_;
+  std::vector<std::string> navigations_seen_;
+  OpenElsewhere open_elsewhere_;
+  std::string error_page_file_;  // our page for a failed load, once written
 };
 
 }  // namespace jlz::mshtml

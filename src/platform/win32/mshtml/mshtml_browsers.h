@@ -6,9 +6,12 @@
 #include <memory>
 
 #include "platform/win32/browser_factory.h"
+#include "platform/win32/mshtml/container.h"
 
 namespace jlz::mshtml {
 
-std::unique_ptr<win32::BrowserFactory> MakeMshtmlBrowsers();
+// `open_elsewhere` opens another site's address that a page asked a new
+// window for; by default the desktop's browser (ShellExecute).
+std::unique_ptr<win32::BrowserFactory> MakeMshtmlBrowsers(OpenElsewhere open_elsewhere = {});
 
 }  // namespace jlz::mshtml

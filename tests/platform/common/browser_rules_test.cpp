@@ -1,21 +1,23 @@
-// The browser habits' pieces that need no display: the page for an address
-// that cannot be loaded keeps the address as text, and which addresses
-// count as the page's own site.
+// The browser rules every host applies: the page for an address that
+// cannot be loaded keeps the address and the reason as text, and which
+// addresses count as the page's own site.
 
 #include <gtest/gtest.h>
 
-#include "platform/gtk/webkit/habits.h"
+#include "platform/common/browser_rules.h"
 
-namespace jlz::webkit::testing {
+namespace jlz::common {
 namespace {
 
 TEST(LoadErrorPage, ShowsTheAddressAndTheReasonAsTextOnly) {
-  const std::string page = LoadErrorPage("http://h/\"><script>alert(1)</script>", "<b>refused</b>");
+  const std::string page = LoadErrorPage("http://h/\"><script>alert(1)</script>", "<b>refused</b> '", "gbk");
   EXPECT_EQ(page.find("<script>"), std::string::npos);
   EXPECT_EQ(page.find("<b>"), std::string::npos);
   EXPECT_NE(page.find("href=\"http://h/&quot;&gt;&lt;script&gt;"), std::string::npos);
   EXPECT_NE(page.find("&lt;b&gt;refused"), std::string::npos);
+  EXPECT_NE(page.find("&lt;b&gt;refused&lt;/b&gt; &#39;"), std::string::npos);
   EXPECT_NE(page.find("重新载入"), std::string::npos);
+  EXPECT_NE(page.find("<meta charset=\"gbk\">"), std::string::npos);
 }
 
 TEST(SameSite, SchemeHostAndPortDecide) {
@@ -34,9 +36,17 @@ TEST(SameSite, SchemeHostAndPortDecide) {
       {"http://example.com/a", "javascript:alert(1)", false},
       {"http://example.com/a", "not an address", false},
       {"about:blank", "http://example.com/", false},
+      {"http://user@example.com/a", "http://example.com/b", true},
+      {"http://example.com@evil.test/a", "http://example.com/a", false},
+      {"http://[::1]:8700/a", "http://[::1]:8700/b", true},
+      {"http://[::1]:8700/a", "http://[::1]/b", false},
+      {"http://example.com:80x/a", "http://example.com/a", false},
+      {"http:///a", "http:///a", false},
+      {"HTTP://EXAMPLE.COM/a", "http://example.com/b", true},
+      {"http://example.com\\@evil.test/", "http://evil.test/", false},
   };
   for (const Case& c : cases) EXPECT_EQ(SameSite(c.page, c.target), c.same) << c.page << " / " << c.target;
 }
 
 }  // namespace
-}  // namespace jlz::webkit::testing
+}  // namespace jlz::common
