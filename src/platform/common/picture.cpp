@@ -50,6 +50,18 @@ bool DeclaredSizeFits(std::span<const std::uint8_t> b, PictureFormat format, con
   return WithinLimits(width, std::llabs(static_cast<long long>(height)), limits);
 }
 
+// The scans of a JPEG: its start-of-scan markers. Inside a scan's coded
+// data a 0xFF byte is always followed by 0x00 or a restart marker, so the
+// pair FF DA appears only as a marker (or inside an embedded thumbnail,
+// which only counts the picture's scans higher).
+int JpegScans(std::span<const std::uint8_t> b, int stop_after) {
+  int scans = 0;
+  for (size_t i = 0; i + 1 < b.size() && scans <= stop_after; ++i) {
+    if (b[i] == 0xFF && b[i + 1] == 0xDA) ++scans;
+  }
+  return scans;
+}
+
 // The host's decoder, when it brought one.
 std::optional<Image> Decode(PictureDecoder decoder, std::span<const std::uint8_t> bytes, const PictureLimits& limits) {
   if (decoder == nullptr) return std::nullopt;
@@ -86,7 +98,9 @@ std::optional<Image> DecodePicture(std::span<const std::uint8_t> bytes, const Pi
   const PictureFormat format = SniffPicture(bytes);
   switch (format) {
     case PictureFormat::None: return std::nullopt;
-    case PictureFormat::Jpeg: return Decode(decoders.jpeg, bytes, limits);
+    case PictureFormat::Jpeg:
+      if (JpegScans(bytes, limits.max_jpeg_scans) > limits.max_jpeg_scans) return std::nullopt;
+      return Decode(decoders.jpeg, bytes, limits);
     case PictureFormat::Pcx: return DecodePcx(bytes, limits);
     case PictureFormat::Bmp:
     case PictureFormat::Gif:

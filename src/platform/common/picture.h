@@ -26,6 +26,12 @@ struct PictureLimits {
   std::size_t max_bytes = 8u << 20;
   int max_side = 4096;
   std::int64_t max_pixels = std::int64_t{4} << 20;
+  // A progressive JPEG is sent in scans, each refining the last; an encoder
+  // writes about ten. Every scan costs the decoder a pass over the whole
+  // picture, so a few bytes of an empty scan cost as much as a real one:
+  // 50,000 of them in half a megabyte took half a minute. Past this many
+  // scans a JPEG is refused before any decoder sees it.
+  int max_jpeg_scans = 300;
 };
 
 bool WithinLimits(std::int64_t width, std::int64_t height, const PictureLimits& limits);

@@ -15,12 +15,10 @@ namespace jlz::gtk {
 namespace {
 
 constexpr long kMaxDecoderMemory = 64L << 20;
-// A progressive picture is sent in scans, each refining the last; an
-// encoder writes about ten. Every scan costs a pass over the whole
-// picture's coefficients, so a picture of many empty scans (a few bytes
-// each) takes a few bytes of input to cost a whole pass: 50,000 of them in
-// half a megabyte took half a minute. Past this many the picture is refused.
-constexpr int kMaxScans = 300;
+// The shared check counts the scans before the decoder sees the bytes
+// (PictureLimits::max_jpeg_scans); the decoder stops at the same count by
+// itself, in case a scan it reads was not counted there.
+constexpr int kMaxScans = common::PictureLimits{}.max_jpeg_scans;
 
 struct ErrorManager {
   jpeg_error_mgr base;

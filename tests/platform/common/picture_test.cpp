@@ -116,6 +116,30 @@ TEST(SharedPictures, ABmpPaletteLargerThanItsBitsCanIndexNeverReachesTheDecoder)
   }
 }
 
+// A JPEG of more scans than any encoder writes never reaches a host's
+// decoder (the Windows host's is the system's, which no one can bound).
+TEST(SharedPictures, AJpegOfTooManyScansNeverReachesTheDecoder) {
+  const Bytes jpeg = Fixture("picture.jpg");
+  const auto with_scans = [&](int scans) {
+    Bytes b(jpeg.begin(), jpeg.end() - 2);  // the picture without its end marker
+    const Bytes empty_scan = {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00};
+    for (int i = 1; i < scans; ++i) b.insert(b.end(), empty_scan.begin(), empty_scan.end());
+    b.insert(b.end(), {0xFF, 0xD9});
+    return b;
+  };
+  const PictureLimits limits;
+  struct Case {
+    int scans;
+    bool decoded;
+  };
+  for (const Case& c : {Case{1, true}, Case{limits.max_jpeg_scans, true}, Case{limits.max_jpeg_scans + 1, false},
+                        Case{50'000, false}}) {
+    g_given.clear();
+    EXPECT_EQ(DecodePicture(with_scans(c.scans), {.jpeg = &RecordingDecoder}).has_value(), c.decoded) << c.scans;
+    EXPECT_EQ(g_given.size(), c.decoded ? 1u : 0u) << c.scans;
+  }
+}
+
 TEST(SharedPictures, IconImagesReachTheDecoderOneByOneNearestSizeFirst) {
   const Bytes ico = Fixture("icon16_32.ico");  // a 16 and a 32 pixel image
   g_given.clear();
