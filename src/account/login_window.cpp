@@ -34,6 +34,11 @@ void OnLoginClick(Window& w) {
   const std::string captcha = w["captchaBox"].Text();
   if (captcha.empty()) return app::Shell().ShowMessage("请输入验证码！");
   Page().AttachToWindow(w["loginBrowser"].Handle());
+  if (Page().FormCount() < 1 || Page().TextInputCount() < 3) {
+    app::Shell().host().LogFailure("no-form", "the login page holds " + std::to_string(Page().FormCount()) +
+                                                  " forms and " + std::to_string(Page().TextInputCount()) +
+                                                  " text inputs where a form with 3 was expected");
+  }
   Page().SetTextInputValue(1, account);
   Page().SetTextInputValue(2, password);
   Page().SetTextInputValue(3, captcha);
@@ -47,13 +52,15 @@ void OnLoginClick(Window& w) {
 // the page the browser displays now: the server's answer.
 void OnResultTick(Window& w) {
   w["resultTimer"].SetPeriod(0);
-  if (Page().GetTitle() == kSuccessTitle) {
+  const std::string title = Page().GetTitle();
+  if (title == kSuccessTitle) {
     app::Shell().ShowMessage("登陆成功！");
     w.Hide();
     app::Shell().LoadWindow(console::ConsoleWindow());
     Page().Clear();
     return;
   }
+  app::Shell().host().LogFailure("login-refused", "the answer to the login is titled \"" + title + "\"");
   app::Shell().ShowMessage("登陆失败");
   w["captchaTimer"].SetPeriod(1000);
   w["loginButton"].SetText("登陆");

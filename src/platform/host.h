@@ -201,6 +201,11 @@ class SystemServices {
   virtual void FreeLibrary(LibraryHandle library) = 0;
   // ShellExecuteA(NULL, verb, address, NULL, NULL, SW_SHOWNORMAL): the user's default browser.
   virtual void ShellOpen(const std::string& verb, const std::string& address) = 0;
+  // OutputDebugStringA: a failure worth a trace for whoever follows the run
+  // (on Linux the desktop's log). `kind` is a short fixed word, `message`
+  // names addresses, titles and counts: never a password, a form's values
+  // or a cookie.
+  virtual void LogFailure(std::string_view kind, const std::string& message) = 0;
 
  protected:
   ~SystemServices() = default;

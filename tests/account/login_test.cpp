@@ -153,10 +153,34 @@ TEST_P(AnswerTitle, AnyOtherTitleIsAFailureThatReloadsTheLoginPage) {
     EXPECT_EQ(Login()["loginBrowser"].url, Address(kLoginPagePath));
     EXPECT_EQ(Login()["captchaBox"].text, "1234");  // the boxes keep what was typed
     EXPECT_EQ(Login()["accountBox"].text, "user");
+    // The failure leaves a trace that names the answer, not what was typed.
+    EXPECT_EQ(host.Logged(),
+              std::vector<std::string>{"login-refused: the answer to the login is titled \"" + GetParam() + "\""});
     host.CloseBox(Login());
   });
   EXPECT_EQ(Run(), 0);
   EXPECT_TRUE(pool.Leaks().empty()) << ::testing::PrintToString(pool.Leaks());
+}
+
+// A login page without its form: the login goes on as specified (and
+// fails), and the log says what the page lacked, never the password.
+TEST_F(FlowTest, ALoginPageWithoutItsFormIsLogged) {
+  Serve(kLoginPagePath, testing::MakePage(pool, "login", "维护中", 0, false));
+  host.Then([&] {
+    host.Type(Login(), "accountBox", "user");
+    host.Type(Login(), "passwordBox", "Secret-7f3");
+    host.Type(Login(), "captchaBox", "1234");
+    host.Click(Login(), "loginButton");
+    host.AdvanceBy(5000);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"登陆失败"});
+    const std::vector<std::string> expected{
+        "no-form: the login page holds 0 forms and 0 text inputs where a form with 3 was expected",
+        "login-refused: the answer to the login is titled \"维护中\""};
+    EXPECT_EQ(host.Logged(), expected);
+    for (const std::string& line : host.Logged()) EXPECT_EQ(line.find("Secret-7f3"), std::string::npos) << line;
+    host.CloseBox(Login());
+  });
+  EXPECT_EQ(Run(), 0);
 }
 
 // The success title with one byte changed, a trailing blank, another case of

@@ -172,6 +172,7 @@ class GtkHost final : public platform::Host {
   void* FindEntryPoint(platform::LibraryHandle library, const std::string& name) override;
   void FreeLibrary(platform::LibraryHandle library) override;
   void ShellOpen(const std::string& verb, const std::string& address) override;
+  void LogFailure(std::string_view kind, const std::string& message) override;
 
   platform::Bytes HttpGet(const std::string& address) override;
 

@@ -74,7 +74,10 @@ std::string PrivateFolder(const std::string& utf8_path, int own) {
       dir = -1;
     }
   }
-  if (dir < 0) return {};
+  if (dir < 0) {
+    gtk::LogFailure("folder-refused", "the folder %s cannot be used as this user's own", utf8_path.c_str());
+    return {};
+  }
   ::close(dir);
   return ToGbk(utf8_path);
 }
@@ -148,15 +151,24 @@ bool GtkHost::WriteFile(const std::string& path, const platform::Bytes& bytes) {
   const std::string name = ToUtf8(path);
   if (name.empty()) return false;
   struct stat info {};
-  if (lstat(name.c_str(), &info) == 0 && !(S_ISREG(info.st_mode) && info.st_nlink == 1)) return false;
+  if (lstat(name.c_str(), &info) == 0 && !(S_ISREG(info.st_mode) && info.st_nlink == 1)) {
+    gtk::LogFailure("write-refused", "%s is not a plain file of its own: nothing written", name.c_str());
+    return false;
+  }
   std::string staging = name + ".XXXXXX";
   const int fd = mkostemp(staging.data(), O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    gtk::LogFailure("write-refused", "no file can be made beside %s: %s", name.c_str(), g_strerror(errno));
+    return false;
+  }
   const bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
   // rename() replaces whatever is at the name itself: a link planted there
   // since the look above is replaced, never followed.
   const bool complete = ::close(fd) == 0 && written && rename(staging.c_str(), name.c_str()) == 0;
-  if (!complete) unlink(staging.c_str());
+  if (!complete) {
+    gtk::LogFailure("write-failed", "%s could not be written whole; it holds what it held before", name.c_str());
+    unlink(staging.c_str());
+  }
   return complete;
 }
 
@@ -249,10 +261,14 @@ void GtkHost::ShellOpen(const std::string& verb, const std::string& address) {
       new Watch{this, uri}, [](gpointer data) { delete static_cast<Watch*>(data); });
 }
 
+void GtkHost::LogFailure(std::string_view kind, const std::string& message) {
+  gtk::LogFailure(std::string(kind).c_str(), "%s", ToUtf8(message).c_str());
+}
+
 // As the Windows shell does when no program takes an address, the user is
 // told, in the program's own message box.
 void GtkHost::ReportNoBrowser(const std::string& uri) {
-  LogFailure("no-browser", "no program of the desktop opens %s", uri.c_str());
+  gtk::LogFailure("no-browser", "no program of the desktop opens %s", uri.c_str());
   Deliver([this, uri] {
     ShowMessageBox(ToGbk("无法打开网址：" + uri + "\r\n\r\n桌面上没有可以打开它的浏览器。"), ToGbk("信息："),
                    platform::MessageIcon::None);

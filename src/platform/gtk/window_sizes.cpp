@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "platform/gtk/logging.h"
 #include "platform/gtk/text.h"
 #include "platform/gtk/user_folders.h"
 
@@ -16,12 +15,8 @@ constexpr std::size_t kMaxFileBytes = 64 * 1024;
 std::string SizesFile() {
   std::string config = g_get_user_config_dir();
   while (config.size() > 1 && config.back() == '/') config.pop_back();
-  const std::string folder = PrivateFolder(config + "/jilanzhou", 1);
-  if (folder.empty()) {
-    LogFailure("folder-refused", "the configuration folder %s/jilanzhou cannot be used", config.c_str());
-    return {};
-  }
-  return folder + "/windows.ini";
+  const std::string folder = PrivateFolder(config + "/jilanzhou", 1);  // a refusal is logged there
+  return folder.empty() ? folder : folder + "/windows.ini";
 }
 
 GKeyFile* LoadSizes(GtkHost& host, const std::string& file) {
@@ -69,9 +64,7 @@ void RememberWindowSize(GtkHost& host, const NativeWindow& window) {
   gsize length = 0;
   gchar* text = g_key_file_to_data(keys, &length, nullptr);
   g_key_file_free(keys);
-  if (!host.WriteFile(file, platform::Bytes(text, text + length))) {
-    LogFailure("folder-refused", "the window sizes cannot be written to %s", ToUtf8(file).c_str());
-  }
+  host.WriteFile(file, platform::Bytes(text, text + length));  // a refusal is logged there
   g_free(text);
 }
 

@@ -155,6 +155,8 @@ class SimHost final : public platform::Host {
   void ProvideLibrary(const std::string& name, std::map<std::string, void*> entry_points);
   const std::vector<std::string>& FreedLibraries() const { return freed_; }
   const std::vector<std::pair<std::string, std::string>>& ShellOpens() const { return shell_opens_; }
+  // The failures logged, as "kind: message".
+  const std::vector<std::string>& Logged() const { return logged_; }
 
   // Messages sent through SendMessageWithTimeout: window, message, parameters, time-out.
   struct SentMessage {
@@ -225,6 +227,7 @@ class SimHost final : public platform::Host {
   void* FindEntryPoint(platform::LibraryHandle library, const std::string& name) override;
   void FreeLibrary(platform::LibraryHandle library) override;
   void ShellOpen(const std::string& verb, const std::string& address) override;
+  void LogFailure(std::string_view kind, const std::string& message) override;
 
   platform::Bytes HttpGet(const std::string& address) override;
 
@@ -260,6 +263,7 @@ class SimHost final : public platform::Host {
   bool quit_posted_ = false;
   int quit_code_ = 0;
   int processed_rounds_ = 0;
+  std::vector<std::string> logged_;
   std::vector<TrayIcon> tray_;
   platform::WindowHandle tray_menu_window_ = 0;
   PageServer page_server_;

@@ -78,4 +78,8 @@ void SimHost::ProvideLibrary(const std::string& name, std::map<std::string, void
   libraries_[name] = std::move(entry_points);
 }
 
+void SimHost::LogFailure(std::string_view kind, const std::string& message) {
+  logged_.push_back(std::string(kind) + ": " + message);
+}
+
 }  // namespace jlz::sim

@@ -123,4 +123,9 @@ void Win32Host::ShellOpen(const std::string& verb, const std::string& address) {
   ShellExecuteA(owner, verb.c_str(), address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
+void Win32Host::LogFailure(std::string_view kind, const std::string& message) {
+  const std::string line = "jilanzhou: " + std::string(kind) + ": " + message + "\n";
+  OutputDebugStringA(line.c_str());
+}
+
 }  // namespace jlz::win32
