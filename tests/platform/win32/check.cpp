@@ -316,6 +316,70 @@ VARIANT_BOOL NavigateError(jlz::mshtml::BrowserSite& site, const char* address, 
   return a.cancel;
 }
 
+// What a message box of this process shows: its longest static text and
+// its height; it is then answered with OK. Looked for at most 10 s.
+struct ShownBox {
+  std::string text;
+  int height = 0;
+};
+
+BOOL CALLBACK KeepLongestText(HWND child, LPARAM out) {
+  char name[16] = {};
+  GetClassNameA(child, name, sizeof name);
+  std::string text(static_cast<size_t>(GetWindowTextLengthA(child)) + 1, '\0');
+  text.resize(static_cast<size_t>(GetWindowTextA(child, text.data(), static_cast<int>(text.size()))));
+  auto& longest = *reinterpret_cast<std::string*>(out);
+  if (std::string(name) == "Static" && text.size() > longest.size()) longest = text;
+  return TRUE;
+}
+
+BOOL CALLBACK FindMessageBox(HWND window, LPARAM out) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  char name[16] = {};
+  GetClassNameA(window, name, sizeof name);
+  if (process != GetCurrentProcessId() || std::string(name) != "#32770" || !IsWindowVisible(window)) return TRUE;
+  *reinterpret_cast<HWND*>(out) = window;
+  return FALSE;
+}
+
+DWORD WINAPI AnswerMessageBox(void* out) {
+  auto& shown = *static_cast<ShownBox*>(out);
+  for (int i = 0; i < 200; ++i) {
+    HWND box = nullptr;
+    EnumWindows(FindMessageBox, reinterpret_cast<LPARAM>(&box));
+    if (box != nullptr) {
+      EnumChildWindows(box, KeepLongestText, reinterpret_cast<LPARAM>(&shown.text));
+      RECT place{};
+      GetWindowRect(box, &place);
+      shown.height = place.bottom - place.top;
+      PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      return 0;
+    }
+    Sleep(50);
+  }
+  return 1;
+}
+
+// A page's 200 KB alert: the box comes at once with the text cut to about
+// 2 KB and "…", and stays on the screen.
+void CheckPageDialog(jlz::mshtml::BrowserSite& site) {
+  ShownBox shown;
+  HANDLE answering = CreateThread(nullptr, 0, AnswerMessageBox, &shown, 0, nullptr);
+  std::wstring text(200'000, L'x');
+  std::wstring caption = L"page";
+  LRESULT result = 0;
+  const HRESULT taken = site.ShowMessage(nullptr, text.data(), caption.data(), MB_OK, nullptr, 0, &result);
+  WaitForSingleObject(answering, 15'000);
+  CloseHandle(answering);
+  Check(taken == S_OK && result == IDOK, "page-dialog-shown-by-us-and-answered");
+  const std::string ellipsis = "\xA1\xAD";  // "…" in code page 936
+  Check(!shown.text.empty() && shown.text.size() <= 2'000 && shown.text.ends_with(ellipsis), "page-dialog-text-cut",
+        std::to_string(shown.text.size()) + " bytes");
+  Check(shown.height > 0 && shown.height < GetSystemMetrics(SM_CYSCREEN), "page-dialog-on-the-screen",
+        std::to_string(shown.height) + " px");
+}
+
 // The browser control's event sink: connected to Wine's real control, which
 // sends BeforeNavigate2 for a navigation; fed the new-window and failed-load
 // events as the control sends them, it applies the program's rules.
@@ -378,6 +442,7 @@ int RunBrowserEvents() {
   Check(NavigateError(*site, "http://127.0.0.1:1/x", kResourceNotFound) == VARIANT_FALSE,
         "failed-load-hidden-keeps-the-controls-page");
 
+  CheckPageDialog(*site);
   site->Close();
   host->DestroyNativeWindow(window);
   return 0;

@@ -64,7 +64,7 @@ TEST_F(Wine, TheBrowserControlsEventsFollowTheProgramsRules) {
   // The sink on Wine's real control, and the new-window and failed-load
   // events fed to it as the control sends them.
   const std::string output = RunToEnd(kBin + "/win32_check.exe", {"browser-events"});
-  EXPECT_EQ(Lines(output, "ok ").size(), 13u) << output;
+  EXPECT_EQ(Lines(output, "ok ").size(), 16u) << output;
   EXPECT_TRUE(Lines(output, "FAIL").empty()) << output;
   EXPECT_NE(output.find("failures 0"), std::string::npos) << output;
 }

@@ -10,9 +10,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cwchar>
 #include <utility>
 
 #include "platform/common/browser_rules.h"
+#include "platform/common/seam_rules.h"
 #include "platform/win32/mshtml/com_dispatch.h"
 
 namespace jlz::mshtml {
@@ -25,6 +27,9 @@ constexpr int kTextSizeCommand = 19;  // OLECMDID_ZOOM
 constexpr int kMiddleTextSize = 2;
 // The control's event interface, DWebBrowserEvents2.
 constexpr IID kBrowserEvents = {0x34A715A0, 0x6587, 0x11D0, {0x92, 0x4A, 0x00, 0x20, 0xAF, 0xC7, 0xAC, 0x4D}};
+// The interface through which the control asks its host to show a page's
+// dialogs, IDocHostShowUI.
+constexpr IID kDocHostShowUi = {0xC4D244B0, 0xD43E, 0x11CF, {0x89, 0x3B, 0x00, 0xAA, 0x00, 0xBD, 0xCE, 0x1A}};
 // NewWindow3's flag for a window the user asked for (a click), NWMF_USERINITED.
 constexpr long kUserInitiated = 0x2;
 constexpr size_t kEventsKept = 64;
@@ -150,6 +155,25 @@ bool BrowserSite::TranslateKey(MSG& message) {
   return active_ != nullptr && active_->TranslateAccelerator(&message) == S_OK;
 }
 
+// A page's text can be any size; a box as tall as the text would come late
+// and have its button off the screen. Only the first characters can be
+// shown, so only they are converted.
+STDMETHODIMP BrowserSite::ShowMessage(HWND hwnd, LPOLESTR text, LPOLESTR caption, DWORD type, LPOLESTR, DWORD,
+                                      LRESULT* result) {
+  constexpr UINT kCharactersLooked = 4096;
+  const auto program_text = [](LPOLESTR wide, UINT most) {
+    if (wide == nullptr) return std::string();
+    BSTR copy = SysAllocStringLen(wide, static_cast<UINT>(wcsnlen(wide, most + 1)));
+    std::string gbk = FromBstr(copy);
+    SysFreeString(copy);
+    return gbk;
+  };
+  const std::string shown = common::CutPageDialogText(program_text(text, kCharactersLooked));
+  const int answer = MessageBoxA(hwnd, shown.c_str(), program_text(caption, 256).c_str(), type);
+  if (result != nullptr) *result = answer;
+  return S_OK;
+}
+
 STDMETHODIMP BrowserSite::GetTypeInfoCount(UINT* count) {
   if (count == nullptr) return E_POINTER;
   *count = 0;
@@ -261,6 +285,8 @@ STDMETHODIMP BrowserSite::QueryInterface(REFIID iid, void** out) {
     *out = static_cast<IOleInPlaceFrame*>(this);
   } else if (IsEqualIID(iid, IID_IDispatch) || IsEqualIID(iid, kBrowserEvents)) {
     *out = static_cast<IDispatch*>(this);
+  } else if (IsEqualIID(iid, kDocHostShowUi)) {
+    *out = static_cast<IDocHostShowUI*>(this);
   } else {
     *out = nullptr;
     return E_NOINTERFACE;

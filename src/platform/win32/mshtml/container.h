@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <exdisp.h>
+#include <mshtmhst.h>
 #include <ole2.h>
 
 #include <functional>
@@ -19,7 +20,11 @@ namespace jlz::mshtml {
 // Opens an address of another site in the desktop's browser.
 using OpenElsewhere = std::function<void(const std::string& address)>;
 
-class BrowserSite final : public IOleClientSite, public IOleInPlaceSite, public IOleInPlaceFrame, public IDispatch {
+class BrowserSite final : public IOleClientSite,
+                          public IOleInPlaceSite,
+                          public IOleInPlaceFrame,
+                          public IDispatch,
+                          public IDocHostShowUI {
  public:
   // Creates the outer window in `parent` at `place` and the control in it;
   // nullptr when the outer window cannot be made. The control itself may be
@@ -86,6 +91,11 @@ class BrowserSite final : public IOleClientSite, public IOleInPlaceSite, public 
   STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
   STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
   STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override;
+  // IDocHostShowUI: a page's alert, confirm or prompt text in our message
+  // box, cut as every host cuts it; help stays the control's.
+  STDMETHODIMP ShowMessage(HWND hwnd, LPOLESTR text, LPOLESTR caption, DWORD type, LPOLESTR, DWORD,
+                           LRESULT* result) override;
+  STDMETHODIMP ShowHelp(HWND, LPOLESTR, UINT, DWORD, POINT, IDispatch*) override { return S_FALSE; }
 
  private:
   BrowserSite() = default;
