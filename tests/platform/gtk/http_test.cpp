@@ -61,6 +61,55 @@ TEST(HttpTest, BoundedBodyAndOnlyWebAddresses) {
   EXPECT_TRUE(HttpGetBytes("file:///etc/passwd", {}).empty());
 }
 
+// What the structured log received: the JLZ_FAILURE and MESSAGE fields of
+// each entry of the program's domain.
+std::vector<std::pair<std::string, std::string>> g_logged;
+
+GLogWriterOutput RecordLog(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer) {
+  std::string domain, kind, message;
+  for (gsize i = 0; i < count; ++i) {
+    const std::string key = fields[i].key;
+    const std::string value = fields[i].length < 0 ? static_cast<const char*>(fields[i].value)
+                                                   : std::string(static_cast<const char*>(fields[i].value),
+                                                                 static_cast<size_t>(fields[i].length));
+    if (key == "GLIB_DOMAIN") domain = value;
+    if (key == "JLZ_FAILURE") kind = value;
+    if (key == "MESSAGE") message = value;
+  }
+  if (domain == "jilanzhou") g_logged.emplace_back(kind, message);
+  return g_log_writer_default(level, fields, count, nullptr);
+}
+
+// A read that got no whole answer is logged with its address, without the
+// query or the cookies it sent; a whole answer, error page or not, is not.
+TEST(HttpTest, AReadWithoutAWholeAnswerIsLogged) {
+  g_log_set_writer_func(RecordLog, nullptr, nullptr);
+  struct Case {
+    const char* what;
+    std::string answer;
+    bool logged;
+  };
+  const Case cases[] = {
+      {"a whole answer", "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok", false},
+      {"an error page", "HTTP/1.0 500 Oops\r\nContent-Length: 4\r\n\r\noops", false},
+      {"a transfer broken part-way", "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\npartial", true},
+      {"nothing at all", "", true},
+  };
+  const CookieHooks cookies{[](const std::string&) { return std::string("ASPSESSIONID=cookie-value"); }, nullptr};
+  for (const Case& c : cases) {
+    g_logged.clear();
+    OneShotServer server(c.answer);
+    HttpGetBytes(server.Base() + "/User_User/Admin_VerifyCode.asp?user=someone", cookies);
+    ASSERT_EQ(g_logged.size(), c.logged ? 1u : 0u) << c.what;
+    if (!c.logged) continue;
+    EXPECT_EQ(g_logged[0].first, "no-answer") << c.what;
+    EXPECT_NE(g_logged[0].second.find(server.Base() + "/User_User/Admin_VerifyCode.asp"), std::string::npos)
+        << g_logged[0].second;
+    EXPECT_EQ(g_logged[0].second.find("someone"), std::string::npos) << g_logged[0].second;
+    EXPECT_EQ(g_logged[0].second.find("cookie-value"), std::string::npos) << g_logged[0].second;
+  }
+}
+
 // A captcha address that sends the read to another host must not let that
 // host speak for the back office: each step sends the cookies of its own
 // address and gives back what its answer set under that address.

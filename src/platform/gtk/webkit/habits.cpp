@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/common/browser_rules.h"
+#include "platform/gtk/logging.h"
 #include "platform/gtk/webkit/crossing.h"
 #include "platform/gtk/webkit/download_window.h"
 
@@ -165,6 +166,9 @@ gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, gchar* address, GErr
       g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD)) {
     return FALSE;
   }
+  // The address without its query, which could carry what a user typed.
+  const std::string place = address != nullptr ? std::string(address).substr(0, std::string(address).find('?')) : "";
+  gtk::LogFailure("no-answer", "the page %s could not be loaded: %s", place.c_str(), error->message);
   // A browser no one sees (the hidden login page, the probe's) keeps the
   // engine's own handling, so that whoever drives it learns of the failure.
   if (!gtk_widget_get_mapped(GTK_WIDGET(view))) return FALSE;
