@@ -244,8 +244,11 @@ int RunWindowTree() {
   const ULONGLONG start = GetTickCount64();
   const WindowHandle document_window = page.FindBrowserWindow(window);
   std::printf("document-window %s\n", document_window != 0 ? host->ReadClassName(document_window, 64).c_str() : "none");
-  Check(!page.AttachToWindow(window), "tree-attach-fails-softly-without-a-document");
-  Check(page.GetDocument().IsEmpty(), "tree-page-stays-detached");
+  // Wine here has no HTML engine and yields no document; Windows does. Either
+  // way the attach says what it holds, and returns in bounded time.
+  const bool attached = page.AttachToWindow(window);
+  Check(attached == !page.GetDocument().IsEmpty(), "tree-attach-holds-a-document-exactly-when-it-succeeds");
+  Check(!attached || document_window != 0, "tree-attach-only-through-a-document-window");
   Check(GetTickCount64() - start < 10'000, "tree-search-is-bounded");
   host->DestroyNativeWindow(window);
   Check(host->FindNextChild(window, 0) == 0, "tree-destroyed-window-has-no-children");

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "e2e/private_network.h"
 #include "e2e/process.h"
 #include "support/raw_server.h"
 #include "wine_support.h"
@@ -28,6 +29,17 @@ const std::string kBin = JLZ_WIN64_BIN;
 const char kLoginTitle[] = "霁蓝舟建站用户端";
 const char kMessageTitle[] = "信息：";
 const char kErrorTitle[] = "错误";
+
+// The client's back office is compiled in at 127.0.0.1:8700: in a network
+// of the tests' own, that port is always free for the simulator.
+class PrivateNetwork : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    const std::string why = e2e::EnterPrivateNetwork();
+    ASSERT_TRUE(why.empty()) << "no private network: " << why;
+  }
+};
+[[maybe_unused]] const auto* const kNetwork = ::testing::AddGlobalTestEnvironment(new PrivateNetwork);
 
 class Wine : public ::testing::Test {
  protected:
@@ -53,7 +65,7 @@ TEST_F(Wine, AutomationOnRealDispatchObjects) {
   EXPECT_NE(output.find("failures 0"), std::string::npos) << output;
 }
 
-TEST_F(Wine, TheWindowTreeThroughTheRealCallsAndNoDocumentWithoutAnEngine) {
+TEST_F(Wine, TheWindowTreeThroughTheRealCallsAndABoundedSearchForTheDocument) {
   const std::string output = RunToEnd(kBin + "/win32_check.exe", {"window-tree"});
   EXPECT_EQ(Lines(output, "ok ").size(), 12u) << output;
   EXPECT_TRUE(Lines(output, "FAIL").empty()) << output;
@@ -202,6 +214,37 @@ TEST_F(WineClient, TheLoginWindowIsCentredWithItsTitleButtonsAndMessageBoxes) {
   // manager Wine gives the focus back only to a window clicked, as a user would.
   e2e::TypeInto(window, {"mousemove --window " + window + " 5 5 click 1", "key Escape"});
   EXPECT_TRUE(e2e::WindowGone(kLoginTitle, 20'000));
+  EXPECT_EQ(client_->WaitForExit(30'000), 0);
+}
+
+// The unique colours of a part of a window on the screen.
+int ColoursIn(const std::string& window, int x, int y, int width, int height) {
+  const std::string crop =
+      std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) + "+" + std::to_string(y);
+  return std::atoi(
+      e2e::Run("import -window " + window + " -crop " + crop + " +repage -format %k info:- 2>/dev/null").c_str());
+}
+
+// The login window against the simulator: its captcha panel, empty at
+// first, shows the server's picture (drawn in many colours) a few seconds
+// after the window opens, read through WinINet with the session's cookie.
+TEST_F(WineClient, TheLoginWindowShowsTheSimulatorsCaptcha) {
+  Process simulator({JLZ_BACKOFFICE, "--port", "8700", "--captcha", "1234"});
+  ASSERT_TRUE(simulator.ReadLine(10'000).has_value()) << "the simulator did not start";
+  Start(kBin + "/jilanzhou.exe");
+  const std::string window = e2e::WaitForWindow(kLoginTitle, 60'000);
+  ASSERT_FALSE(window.empty()) << "no window titled " << kLoginTitle;
+  // The panel's place in the client area (the design's 101, 87, 63 x 13).
+  const auto panel = [&] { return ColoursIn(window, 101, 87, 63, 13); };
+  const int before = panel();
+  int after = before;
+  for (int i = 0; i < 40 && after < 8; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    after = panel();
+  }
+  EXPECT_LE(before, 3) << "the panel was not empty at first";
+  EXPECT_GE(after, 8) << "the panel shows no captcha (" << after << " colours)";
+  e2e::TypeInto(window, {"mousemove --window " + window + " 5 5 click 1", "key Escape"});
   EXPECT_EQ(client_->WaitForExit(30'000), 0);
 }
 
