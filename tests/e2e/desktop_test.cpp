@@ -328,6 +328,29 @@ TEST_F(Desktop, AnAddressNoProgramOpensIsReportedInAMessageBox) {
   EXPECT_FALSE(WaitForWindow(kConsoleTitle, 1000).empty());
 }
 
+// On a display scaled by 2 the back office's pages scale with the windows:
+// the first page's table header (background #369) covers four times the
+// screen pixels it covers at 1.
+TEST_F(Desktop, TheBackOfficePagesScaleWithTheDisplay) {
+  double header_pixels[2] = {0, 0};
+  for (int scale : {1, 2}) {
+    ASSERT_NO_FATAL_FAILURE(OpenConsole({{"GDK_SCALE", std::to_string(scale)}}));
+    fs::create_directories(JLZ_SHOTS);
+    const std::string shot = std::string(JLZ_SHOTS) + "/e2e_console_scale" + std::to_string(scale) + ".png";
+    e2e::Run("import -window root " + shot);
+    const std::string counted = e2e::Run("convert " + shot +
+                                         " -fill black +opaque '#336699' -fill white -opaque '#336699'"
+                                         " -format '%[fx:mean*w*h]' info:");
+    header_pixels[scale - 1] = std::stod(counted.empty() ? "0" : counted);
+    client_.reset();
+    server_.reset();
+  }
+  ASSERT_GT(header_pixels[0], 1000) << "no table header on the first page";
+  const double ratio = header_pixels[1] / header_pixels[0];
+  EXPECT_GT(ratio, 3.5) << header_pixels[0] << " pixels at 1, " << header_pixels[1] << " at 2";
+  EXPECT_LT(ratio, 4.5) << header_pixels[0] << " pixels at 1, " << header_pixels[1] << " at 2";
+}
+
 TEST_F(Desktop, WithNoTrayAtAllMinimiseLeavesTheConsoleReachable) {
   // No watcher on the bus, and Xvfb has no notification area.
   ASSERT_NO_FATAL_FAILURE(OpenConsole());

@@ -24,6 +24,16 @@
 namespace jlz::webkit {
 namespace {
 
+// Whether any monitor shows more than one device pixel per pixel.
+bool ScaledDisplay() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr) return false;
+  for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+    if (gdk_monitor_get_scale_factor(gdk_display_get_monitor(display, i)) > 1) return true;
+  }
+  return false;
+}
+
 using platform::WindowHandle;
 
 // Answers to the document message are taken up at once; a few are kept.
@@ -189,10 +199,13 @@ void WebKitBrowsers::StartEngine() {
   // GPU, the software renderer and its compiler: some 20 MB), though
   // nothing here draws with it; without a device the answer is known
   // beforehand, and the engine takes it from its variable instead: a
-  // device file that is not there.
+  // device file that is not there. Not on a scaled display (GDK_SCALE=2,
+  // a HiDPI screen): given that answer the engine draws pages at one device
+  // pixel per CSS pixel there, half the size of everything around them.
   const gtk::DefaultDuring web_process_without_gl("GDK_GL", "disable");
   std::optional<gtk::DefaultDuring> no_device;
-  if (!gtk::HasGraphicsDevice()) no_device.emplace("WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/dri/none");
+  if (!gtk::HasGraphicsDevice() && !ScaledDisplay())
+    no_device.emplace("WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/dri/none");
   context_ = MakeWebContext();
   settings_ = GObjectPtr<WebKitSettings>(webkit_settings_new());
   cookies_.emplace(
