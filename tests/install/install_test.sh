@@ -207,6 +207,9 @@ dpkg_root=(dpkg --root="$root" --force-not-root --force-depends --force-script-c
 timeout 120 "${dpkg_root[@]}" -i "$client_deb" "$tools_deb" >"$work/dpkg.log" 2>&1 || fail "dpkg -i: $(cat "$work/dpkg.log")"
 check_layout "$root/usr"
 run_client "$root/usr/bin/jilanzhou" deb
+# The program, the package and its changelog name one version.
+said=$(timeout 30 "$root/usr/bin/jilanzhou" --version) || fail "jilanzhou --version failed: $said"
+[[ "$said" == "jilanzhou $version" ]] || fail "jilanzhou --version says \"$said\", the package is $version"
 run_backoffice "$root/usr/bin/jilanzhou-backoffice"
 run_probe "$root/usr/bin/jilanzhou-pageprobe"
 timeout 120 "${dpkg_root[@]}" --purge jilanzhou-tools jilanzhou >"$work/dpkg.log" 2>&1 || fail "dpkg --purge: $(cat "$work/dpkg.log")"
