@@ -9,7 +9,7 @@ namespace jlz::gtk {
 namespace {
 
 // A key file of a few lines; anything larger is not ours.
-constexpr std::size_t kMaxFileBytes = 64 * 1024;
+constexpr std::size_t kMaxFileBytes = std::size_t{64} * 1024;
 
 // $XDG_CONFIG_HOME/jilanzhou/windows.ini (GBK), or empty when the folder is refused.
 std::string SizesFile() {
