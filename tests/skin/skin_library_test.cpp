@@ -47,11 +47,23 @@ class SkinLibrary : public ::testing::Test {
     for (int i = 0; i < 4; ++i) bytes += static_cast<char>((length >> (8 * i)) & 0xFF);
     return bytes + css;
   }
-  // The background colour GTK now resolves for a window, or for a message box.
-  static std::string WindowBackground(bool message_box = false) {
-    GtkWidget* window = message_box ? gtk_message_dialog_new(nullptr, GtkDialogFlags(0), GTK_MESSAGE_OTHER,
-                                                             GTK_BUTTONS_NONE, "%s", "text")
-                                    : gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  enum class Kind { Window, MessageBox, StockDialog };
+  // The background colour GTK now resolves for a window or a message box of
+  // the program (marked as its own, as the host marks them), or for one of
+  // GTK's stock dialogs, which the program does not mark.
+  static std::string WindowBackground(Kind kind = Kind::Window) {
+    GtkWidget* window = nullptr;
+    switch (kind) {
+      case Kind::Window: window = gtk_window_new(GTK_WINDOW_TOPLEVEL); break;
+      case Kind::MessageBox:
+        window = gtk_message_dialog_new(nullptr, GtkDialogFlags(0), GTK_MESSAGE_OTHER, GTK_BUTTONS_NONE, "%s", "text");
+        break;
+      case Kind::StockDialog:
+        window = gtk_file_chooser_dialog_new("save", nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
+                                             GTK_RESPONSE_CANCEL, nullptr);
+        break;
+    }
+    if (kind != Kind::StockDialog) gtk_style_context_add_class(gtk_widget_get_style_context(window), "jlz-window");
     GdkRGBA colour;
     GtkStyleContext* style = gtk_widget_get_style_context(window);
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
@@ -87,9 +99,15 @@ TEST_F(SkinLibrary, ASkinChangesHowWindowsAreDrawn) {
   const auto storm = jlz::resources::RecordBytes(jlz::resources::kSkinRecords[19]);
   ASSERT_EQ(attach_(Write("storm.she", std::string(storm.begin(), storm.end())).c_str(), ""), 1);
   EXPECT_EQ(WindowBackground(), "2f3b48");
-  EXPECT_EQ(WindowBackground(/*message_box=*/true), "2f3b48");
+  EXPECT_EQ(WindowBackground(Kind::MessageBox), "2f3b48");
+  // GTK's stock dialogs keep the desktop theme, whose text colours go with
+  // its own backgrounds: the skin's dark background under the theme's dark
+  // sidebar text would be unreadable.
+  EXPECT_NE(WindowBackground(Kind::StockDialog), "2f3b48");
+  const std::string unskinned = WindowBackground(Kind::StockDialog);
   ASSERT_EQ(attach_(Write("blue.she", Skin(1, "window { background-color: #0000ff; }")).c_str(), ""), 1);
   EXPECT_EQ(WindowBackground(), "0000ff");  // the later skin replaces the earlier
+  EXPECT_EQ(WindowBackground(Kind::StockDialog), unskinned);
 }
 
 TEST_F(SkinLibrary, MalformedFilesApplyNothingAndNeverCrash) {

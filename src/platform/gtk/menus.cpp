@@ -1,5 +1,6 @@
 #include "platform/gtk/menus.h"
 
+#include "platform/gtk/style.h"
 #include "platform/gtk/text.h"
 
 namespace jlz::gtk {
@@ -36,6 +37,7 @@ void AppendItems(GtkHost& host, platform::WindowHandle window, GtkWidget* shell,
     if (!item.children.empty()) {
       // A group or a submenu opens its list and has no action of its own.
       GtkWidget* submenu = gtk_menu_new();
+      MarkAsProgramWindow(submenu);
       AppendItems(host, window, submenu, item.children, path);
       gtk_menu_item_set_submenu(GTK_MENU_ITEM(widget), submenu);
     } else {

@@ -3,6 +3,7 @@
 // gets its own enabled state back afterwards. Timers keep ticking meanwhile.
 
 #include "platform/gtk/gtk_host.h"
+#include "platform/gtk/style.h"
 #include "platform/gtk/text.h"
 
 namespace jlz::gtk {
@@ -26,6 +27,7 @@ void GtkHost::ShowMessageBox(const std::string& text, const std::string& title, 
   GtkWidget* box =
       gtk_message_dialog_new(nullptr, GtkDialogFlags(0), type, GTK_BUTTONS_NONE, "%s", ToDisplayUtf8(text).c_str());
   gtk_window_set_title(GTK_WINDOW(box), ToUtf8(title).c_str());
+  MarkAsProgramWindow(box);
   // A word wider than the box wraps too, as MessageBox wraps it, instead of
   // widening the box past the screen.
   GList* labels =

@@ -41,6 +41,11 @@ menu menuitem { min-height: 0; padding: 3px 10px; }
 
 }  // namespace
 
+void MarkAsProgramWindow(GtkWidget* widget) {
+  GtkWidget* top = gtk_widget_get_toplevel(widget);
+  gtk_style_context_add_class(gtk_widget_get_style_context(top != nullptr ? top : widget), "jlz-window");
+}
+
 void ApplyBaseStyle() {
   static bool applied = false;
   if (applied) return;

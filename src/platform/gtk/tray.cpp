@@ -16,6 +16,7 @@
 #include "platform/gtk/pixbufs.h"
 #include "platform/gtk/signals.h"
 #include "platform/gtk/status_notifier.h"
+#include "platform/gtk/style.h"
 #include "platform/gtk/text.h"
 
 namespace jlz::gtk {
@@ -136,6 +137,7 @@ void GtkHost::PopupTrayMenu(WindowHandle window) {
   if (w == nullptr || w->design->tray_menu.empty()) return;
   if (tray_menu_ != nullptr) gtk_widget_destroy(tray_menu_);
   tray_menu_ = gtk_menu_new();
+  MarkAsProgramWindow(tray_menu_);
   const auto& items = w->design->tray_menu;
   for (size_t i = 0; i < items.size(); ++i) {
     GtkWidget* item = gtk_menu_item_new_with_label(ToUtf8(items[i].caption).c_str());

@@ -11,6 +11,7 @@
 #include "platform/gtk/pixbufs.h"
 #include "platform/gtk/place_box.h"
 #include "platform/gtk/signals.h"
+#include "platform/gtk/style.h"
 #include "platform/gtk/text.h"
 #include "platform/gtk/window_sizes.h"
 
@@ -161,6 +162,7 @@ gboolean OnBackgroundPress(GtkWidget*, GdkEventButton* event, gpointer data) {
 
 GtkWidget* MakeToplevel(const platform::WindowDesign& design) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  MarkAsProgramWindow(window);
   gtk_window_set_title(GTK_WINDOW(window), ToUtf8(design.title).c_str());
   gtk_window_set_resizable(GTK_WINDOW(window), design.resizable ? TRUE : FALSE);
   gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window), !design.in_taskbar);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/gtk/logging.h"
+#include "platform/gtk/style.h"
 
 namespace jlz::webkit {
 namespace {
@@ -98,6 +99,7 @@ void ShowDownloadWindow(WebKitDownload* download, GtkWindow* parent) {
   view->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* window = GTK_WINDOW(view->window);
   gtk_window_set_title(window, kTitle);
+  gtk::MarkAsProgramWindow(view->window);
   gtk_window_set_default_size(window, 360, -1);
   gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
   if (parent != nullptr) gtk_window_set_transient_for(window, parent);
