@@ -55,6 +55,7 @@ struct NativeWindow {
   bool maximised = false;
   GtkRequisition size{0, 0};  // a resizable window's last size of its own (gtk_window_get_size)
   guint keep_size = 0;        // the pending source that keeps that size on disk
+  std::string size_key;       // a resizable window's design name, under which its size is kept; empty otherwise
   std::vector<NativeControl> controls;
 };
 

@@ -34,7 +34,7 @@ GKeyFile* LoadSizes(GtkHost& host, const std::string& file) {
 void RestoreWindowSize(GtkHost& host, NativeWindow& window) {
   const std::string file = SizesFile();
   GKeyFile* keys = LoadSizes(host, file);
-  const std::string group = ToUtf8(window.design->name);
+  const std::string group = ToUtf8(window.size_key);
   GError* error = nullptr;
   const int width = g_key_file_get_integer(keys, group.c_str(), "width", &error);
   const int height = error == nullptr ? g_key_file_get_integer(keys, group.c_str(), "height", &error) : 0;
@@ -55,7 +55,7 @@ void RememberWindowSize(GtkHost& host, const NativeWindow& window) {
   const std::string file = SizesFile();
   if (file.empty()) return;
   GKeyFile* keys = LoadSizes(host, file);
-  const std::string group = ToUtf8(window.design->name);
+  const std::string group = ToUtf8(window.size_key);
   if (window.size.width > 0) {
     g_key_file_set_integer(keys, group.c_str(), "width", window.size.width);
     g_key_file_set_integer(keys, group.c_str(), "height", window.size.height);

@@ -138,7 +138,7 @@ gboolean OnWindowState(GtkWidget* widget, GdkEventWindowState* event, gpointer d
   if ((event->new_window_state & GDK_WINDOW_STATE_WITHDRAWN) != 0) return FALSE;
   if ((event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) != 0) {
     window->maximised = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
-    if (window->design->resizable) KeepSizeSoon(*static_cast<const SignalTarget*>(data)->host, *window);
+    if (!window->size_key.empty()) KeepSizeSoon(*static_cast<const SignalTarget*>(data)->host, *window);
   }
   if ((event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) != 0) {
     window->minimised = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
@@ -201,7 +201,7 @@ void BuildContent(GtkHost& host, NativeWindow& w) {
 // minimised: what it reopens at.
 gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure*, gpointer data) {
   NativeWindow* window = TargetWindow(data);
-  if (window == nullptr || !window->design->resizable || window->minimised) return FALSE;
+  if (window == nullptr || window->size_key.empty() || window->minimised) return FALSE;
   GtkRequisition size{0, 0};
   gtk_window_get_size(GTK_WINDOW(widget), &size.width, &size.height);
   if (!window->maximised && (size.width != window->size.width || size.height != window->size.height)) {
@@ -240,7 +240,11 @@ WindowHandle GtkHost::CreateNativeWindow(const platform::WindowDesign& design, p
     UpdateBrowserFocusability(*this, w, w.controls[i]);
   }
   if (!design.icon.empty()) SetWindowIcon(w.handle, design.icon);
-  if (design.resizable) RestoreWindowSize(*this, w);
+  if (design.resizable) {
+    // Kept now: a design may be gone before its window (a test's copy).
+    w.size_key = design.name;
+    RestoreWindowSize(*this, w);
+  }
   return w.handle;
 }
 
@@ -253,7 +257,7 @@ void GtkHost::DestroyNativeWindow(WindowHandle window) {
   windows_.erase(found);
   StopTimers(*w);
   if (w->keep_size != 0) g_source_remove(w->keep_size);
-  if (w->design->resizable) RememberWindowSize(*this, *w);
+  if (!w->size_key.empty()) RememberWindowSize(*this, *w);
   RemoveTrayIcons(window);
   DestroyControls(*w);
   tree_.Remove(window);

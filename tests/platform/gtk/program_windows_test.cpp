@@ -5,6 +5,7 @@
 // (build/screenshots/).
 
 #include <cairo.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -17,6 +18,17 @@
 
 namespace jlz::gtk::testing {
 namespace {
+
+// The console keeps the size it was left at in the user's configuration
+// folder: here a folder of this run's own, so that a size kept on this
+// machine neither changes what the tests see nor is changed by them.
+struct ConfigOfOurOwn {
+  ConfigOfOurOwn() { setenv("XDG_CONFIG_HOME", folder.c_str(), 1); }
+  ~ConfigOfOurOwn() { std::filesystem::remove_all(folder); }
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("jlz-gtk-config-" + std::to_string(getpid()));
+};
+const ConfigOfOurOwn kConfigOfOurOwn;
 
 using platform::ControlKind;
 using platform::Rect;
