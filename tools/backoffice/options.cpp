@@ -1,3 +1,13 @@
+// The simulator's command line, read by hand rather than with GLib's
+// GOptionContext, for three reasons. The simulator links no GLib, and would
+// take it on for this alone. GOptionContext's integer options read their
+// value with strtol in base 0, so "--port 010" would be port 8 and
+// "--port 0x1F90" port 8080, where the man page and the usage mean decimal;
+// every value would still need the checks below (ranges, the comma-separated
+// --captcha list, the two captcha faults excluding each other), so GLib would
+// replace only the dispatch on the flag's name. And its --help is laid out
+// (and translated) by GLib, not the usage text the README and the man page
+// quote; the exit code 2 for a bad command line is main's either way.
 #include "options.h"
 
 #include <charconv>

@@ -12,6 +12,10 @@ bool IsValidGbk(std::string_view text);
 
 // Escapes &, <, >, " and ' for HTML text and attribute values. All five are
 // below 0x40, so no GBK trail byte is ever mistaken for one of them.
+// The one helper every page of the simulator escapes with. Not GLib's
+// g_markup_escape_text: the simulator links no GLib, and that function is
+// documented for valid UTF-8 text only, while the pages are GBK; this one
+// works byte by byte, which is safe for GBK by the reason above.
 std::string EscapeHtml(std::string_view text);
 
 // Compares ASCII case-insensitively, as the web server compares script names.

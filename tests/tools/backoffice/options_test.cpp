@@ -32,6 +32,8 @@ TEST(CommandLine, AcceptedArguments) {
   const Case cases[] = {
       {{"--port", "9000"}, [](const Options& o) { return o.port == 9000; }},
       {{"--port", "0"}, [](const Options& o) { return o.port == 0; }},
+      // Numbers are decimal, a leading zero included.
+      {{"--port", "010"}, [](const Options& o) { return o.port == 10; }},
       {{"--captcha", "0123"}, [](const Options& o) { return o.captcha == "0123"; }},
       {{"--captcha", "0123,4567"}, [](const Options& o) { return o.captcha == "0123,4567"; }},
       {{"--session-minutes", "1"}, [](const Options& o) { return o.session_timeout == std::chrono::minutes(1); }},
@@ -59,6 +61,9 @@ TEST(CommandLine, RefusedArguments) {
       {"--port", "65536"},
       {"--port", "-1"},
       {"--port", "80x"},
+      {"--port", "0x1F90"},
+      {"--port", "+9000"},
+      {"--port", " 9000"},
       {"--captcha", "123"},
       {"--captcha", "12345"},
       {"--captcha", "12a4"},

@@ -1,3 +1,13 @@
+// The channel's frames are our own binary format, not JSON decoded by a
+// linked library, for two reasons. Speed: a walk's answer is read on every
+// page operation, and one of four lists of 3000 values (two thirds of them
+// Chinese text) decodes into the program's values in 0.47 ms from a frame,
+// against 3.4 ms from the same answer as JSON through json-glib and 14 ms
+// through JavaScriptCore's jsc_value_new_from_json (a scratch measurement
+// built with -O2 on the development machine). Control: the web
+// process's answers are hostile input, and here every count is held to the
+// answer caps before anything grows, where a JSON parser builds its whole
+// tree first; and text arrives as counted bytes, NUL characters included.
 #include "platform/gtk/webkit/wire.h"
 
 #include <cstring>
