@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <optional>
@@ -21,6 +22,31 @@ std::string FolderFrom(Call call) {
   return length == 0 || length >= sizeof buffer ? std::string() : std::string(buffer, length);
 }
 
+// Whether a file can be made in `folder`: a probe that goes again when it is closed.
+bool Writable(const std::string& folder) {
+  const std::string probe = folder + "\\jlz-probe-" + std::to_string(GetCurrentProcessId()) + ".tmp";
+  HANDLE file = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
+// The program's own folder in the user's local application data, made when
+// missing; empty when it cannot be had, or is a link or no folder.
+std::string PerUserFolder() {
+  char base[MAX_PATH];
+  if (FAILED(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, base))) {
+    return {};
+  }
+  const std::string folder = std::string(base) + "\\Jilanzhou";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const DWORD attributes = GetFileAttributesA(folder.c_str());
+  const bool plain_folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+  return plain_folder ? folder : std::string();
+}
+
 }  // namespace
 
 std::string Win32Host::ProgramFolder() {
@@ -36,8 +62,18 @@ std::string Win32Host::CurrentFolder() {
   return FolderFrom([](char* b, DWORD n) { return GetCurrentDirectoryA(n, b); });
 }
 
+// The folder the skin library is written to and loaded from: the system's
+// where this user may write there (an administrator, or Windows before
+// Vista), else the program's folder in the user's local application data,
+// since a normal user cannot write the system folder. Never the program's
+// own folder, which every user's copy of the program would load first.
+// Chosen once, so that the library is loaded from where it was written.
 std::string Win32Host::SystemDirectory() {
-  return FolderFrom([](char* b, DWORD n) { return GetSystemDirectoryA(b, n); });
+  if (!library_folder_) {
+    const std::string system = FolderFrom([](char* b, DWORD n) { return GetSystemDirectoryA(b, n); });
+    library_folder_ = !system.empty() && Writable(system) ? system : PerUserFolder();
+  }
+  return *library_folder_;
 }
 
 std::string Win32Host::TempDirectory() {
@@ -99,10 +135,16 @@ std::optional<platform::Bytes> Win32Host::ReadFile(const std::string& path, std:
   return bytes;
 }
 
+// The program's folder first, then the folder the skin library is written
+// to (SystemDirectory, the user's own when the system's is closed to them),
+// then the system's standard search.
 platform::LibraryHandle Win32Host::LoadLibraryByName(const std::string& name) {
-  // The program's folder first, then the system's standard search.
   if (name.find_first_of("\\/:") == std::string::npos) {
     if (HMODULE beside = LoadLibraryA((ProgramFolder() + name).c_str())) return beside;
+    const std::string written = SystemDirectory();
+    if (!written.empty()) {
+      if (HMODULE found = LoadLibraryA((written + "\\" + name).c_str())) return found;
+    }
   }
   return LoadLibraryA(name.c_str());
 }

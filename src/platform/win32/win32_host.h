@@ -174,6 +174,7 @@ class Win32Host final : public platform::Host {
   HWND taskbar_owner_ = nullptr;  // owns the windows kept out of the taskbar
   HFONT font_ = nullptr;
   HFONT link_font_ = nullptr;
+  std::optional<std::string> library_folder_;  // SystemDirectory's choice, made once
   int holds_ = 0;
   std::deque<std::pair<HWND, std::function<void(platform::WindowEvents&)>>> held_;
   std::set<std::pair<HWND, int>> held_timers_;

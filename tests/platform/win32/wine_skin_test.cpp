@@ -11,6 +11,9 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+#include <iterator>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +43,7 @@ using platform::WindowDesign;
 
 const std::string kBin = JLZ_WIN64_BIN;
 const char kSkinName[] = "storm";
+const char kTitle[] = "霁蓝舟建站用户端";
 
 // The colours of one skin as resources/skins/palettes.txt gives them.
 using Palette = std::map<std::string, std::uint32_t>;
@@ -255,6 +259,71 @@ TEST_F(WineSkin, EveryProgramWindowAndTheMessageBoxShowTheSkinsColours) {
   e2e::Run("convert " + (folder / "message-box.ppm").string() + " " + (shots_ / "wine-skin-message-box.png").string());
   EXPECT_TRUE(failures.empty()) << Joined(failures) << output;
   fs::remove_all(folder);
+}
+
+// A folder that takes no new file from anyone, root included (the
+// immutable attribute), while the guard lives.
+class ClosedFolder {
+ public:
+  explicit ClosedFolder(fs::path folder) : folder_(std::move(folder)) {
+    closed_ = std::system(("chattr +i '" + folder_.string() + "' 2>/dev/null").c_str()) == 0;
+  }
+  ~ClosedFolder() {
+    if (closed_) std::system(("chattr -i '" + folder_.string() + "'").c_str());
+  }
+  ClosedFolder(const ClosedFolder&) = delete;
+  ClosedFolder& operator=(const ClosedFolder&) = delete;
+  bool closed() const { return closed_; }
+
+ private:
+  fs::path folder_;
+  bool closed_ = false;
+};
+
+std::string Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(WineSkin, WhereTheSystemFolderTakesNoFileTheClientSkinsFromALibraryInTheUsersOwnFolder) {
+  const fs::path system = fs::path(DriveC()) / "windows" / "system32";
+  fs::remove(system / "SkinH_EL.dll");
+  for (const auto& user : fs::directory_iterator(DriveC() + "/users")) {
+    fs::remove(user.path() / "AppData" / "Local" / "Jilanzhou" / "SkinH_EL.dll");
+  }
+  ASSERT_FALSE(fs::exists(fs::path(kBin) / "SkinH_EL.dll")) << "a library beside the program would be loaded first";
+  ASSERT_NE(getenv("DISPLAY"), nullptr) << "needs a display: run under xvfb-run";
+  const ClosedFolder closed(system);
+  ASSERT_TRUE(closed.closed()) << "cannot make " << system << " immutable (chattr +i)";
+  e2e::Process client(Command(kBin + "/jilanzhou.exe", {}), Environment());
+  ASSERT_FALSE(e2e::WaitForWindow(kTitle, 60'000).empty()) << "no login window";
+  // The skin shows, so the library was loaded: the only copy is the one
+  // written. Wine may map the window anew as it settles: it is looked up
+  // again for each try.
+  const fs::path picture = shots_ / "wine-skin-login-per-user.ppm";
+  fs::remove(picture);
+  std::string window;
+  for (int attempt = 0; attempt < 5 && !fs::exists(picture); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    window = e2e::WaitForWindow(kTitle, 10'000);
+    fs::remove(picture);
+    e2e::Run("import -window " + window + " -depth 8 ppm:" + picture.string() + " 2>/dev/null || rm -f " +
+             picture.string());
+  }
+  const auto failures = JudgeWindow(ReadPpm(picture.string()), account::LoginWindow(), palette_, "login");
+  EXPECT_TRUE(failures.empty()) << Joined(failures);
+  EXPECT_FALSE(fs::exists(system / "SkinH_EL.dll"));
+  int copies = 0;
+  for (const auto& user : fs::directory_iterator(DriveC() + "/users")) {
+    const fs::path copy = user.path() / "AppData" / "Local" / "Jilanzhou" / "SkinH_EL.dll";
+    if (!fs::exists(copy)) continue;
+    ++copies;
+    EXPECT_EQ(Bytes(copy), Bytes(JLZ_WIN64_SKIN_LIBRARY)) << copy << " is not the program's library";
+  }
+  EXPECT_EQ(copies, 1) << "the library in the user's local application data";
+  EXPECT_FALSE(fs::exists(fs::path(kBin) / "SkinH_EL.dll")) << "written beside the program";
+  e2e::TypeInto(window, {"mousemove --window " + window + " 5 5 click 1", "key Escape"});
+  EXPECT_EQ(client.WaitForExit(30'000), 0);
 }
 
 }  // namespace
