@@ -326,5 +326,77 @@ TEST_F(WineSkin, WhereTheSystemFolderTakesNoFileTheClientSkinsFromALibraryInTheU
   EXPECT_EQ(client.WaitForExit(30'000), 0);
 }
 
+// Wine drawing the windows' frames itself, as Windows does, instead of
+// leaving them to a window manager, while the guard lives.
+class WineDrawsFrames {
+ public:
+  WineDrawsFrames() { Set(" add 'HKCU\\Software\\Wine\\X11 Driver' /v Decorated /t REG_SZ /d N /f"); }
+  ~WineDrawsFrames() { Set(" delete 'HKCU\\Software\\Wine\\X11 Driver' /v Decorated /f"); }
+  WineDrawsFrames(const WineDrawsFrames&) = delete;
+  WineDrawsFrames& operator=(const WineDrawsFrames&) = delete;
+
+ private:
+  static void Set(const std::string& change) {
+    std::string command = "env";
+    for (const auto& [name, value] : Environment()) command += " " + name + "='" + value + "'";
+    e2e::Run(command + " timeout 60 " JLZ_WINE " reg" + change + " >/dev/null 2>&1");
+    e2e::Run("WINEPREFIX='" JLZ_WINE_PREFIX "' timeout 30 " JLZ_WINESERVER " -w");
+  }
+};
+
+// The window titled `title` read whole from the X server, frame and all; looked up
+// again for each try, as Wine may map a window anew while it settles.
+Pixels ShootWhole(const std::string& title, const fs::path& picture) {
+  Pixels pixels;
+  for (int attempt = 0; attempt < 5 && pixels.width == 0; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const std::string window = e2e::WaitForWindow(title, 10'000);
+    fs::remove(picture);
+    e2e::Run("import -window " + window + " -depth 8 ppm:" + picture.string() + " 2>/dev/null");
+    pixels = ReadPpm(picture.string());
+  }
+  return pixels;
+}
+
+// A frame as the skin draws it: a one-pixel outline in the border colour,
+// the caption as a button's gradient with the title in the button's text
+// colour, and the client area's background below.
+std::vector<std::string> JudgeFrame(const Pixels& pixels, const Palette& palette, const std::string& name) {
+  Judge judge(pixels, palette, name);
+  if (pixels.width < 40 || pixels.height < 40) {
+    judge.Fail("no picture of the whole window");
+    return judge.failures();
+  }
+  judge.Is(0, pixels.height / 2, {"border"}, "the left outline");
+  judge.Is(pixels.width - 1, pixels.height / 2, {"border"}, "the right outline");
+  judge.Is(pixels.width / 2, pixels.height - 1, {"border"}, "the bottom outline");
+  // The caption's rows, read at its right where neither title nor close mark stands.
+  judge.ButtonFace({pixels.width - 34, 0, 8, 20}, "the caption");
+  judge.HasInk({6, 4, 60, 14}, "button_fg", "the title");
+  if (conformance::Background(pixels) != palette.at("bg")) judge.Fail("the background is not the skin's");
+  return judge.failures();
+}
+
+TEST_F(WineSkin, WhereWineDrawsTheFramesTheLoginWindowsAndTheMessageBoxsFramesAreTheSkins) {
+  ASSERT_NE(getenv("DISPLAY"), nullptr) << "needs a display: run under xvfb-run";
+  const WineDrawsFrames frames;
+  e2e::Process client(Command(kBin + "/jilanzhou.exe", {}), Environment());
+  ASSERT_FALSE(e2e::WaitForWindow(kTitle, 60'000).empty()) << "no login window";
+  std::vector<std::string> failures =
+      JudgeFrame(ShootWhole(kTitle, shots_ / "wine-skin-login-frame.ppm"), palette_, "login");
+  // Enter presses the default button; with no account typed a message box says so.
+  const std::string window = e2e::WaitForWindow(kTitle, 10'000);
+  e2e::TypeInto(window, {"mousemove --window " + window + " 60 40 click 1", "sleep 0.3", "key Return"});
+  ASSERT_FALSE(e2e::WaitForWindow("信息：", 20'000).empty()) << "no message box";
+  const auto box =
+      JudgeFrame(ShootWhole("信息：", shots_ / "wine-skin-message-box-frame.ppm"), palette_, "message box");
+  failures.insert(failures.end(), box.begin(), box.end());
+  EXPECT_TRUE(failures.empty()) << Joined(failures);
+  e2e::TypeInto(e2e::WaitForWindow("信息：", 10'000), {"key Return"});
+  EXPECT_TRUE(e2e::WindowGone("信息：", 20'000));
+  e2e::TypeInto(window, {"mousemove --window " + window + " 60 40 click 1", "key Escape"});
+  EXPECT_EQ(client.WaitForExit(30'000), 0);
+}
+
 }  // namespace
 }  // namespace jlz::wine
