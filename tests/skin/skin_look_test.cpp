@@ -7,12 +7,17 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "account/login_window.h"
+#include "account/register_window.h"
 #include "app/application.h"
+#include "console/console_window.h"
+#include "console/remittance_window.h"
 #include "platform/gtk/gtk_host.h"
 #include "platform/window.h"
 #include "skin/skin.h"
@@ -79,6 +84,63 @@ TEST(SkinLook, StormRedrawsTheLoginWindow) {
 
   EXPECT_NE(plain, storm);
   EXPECT_EQ(storm, 0x2f3b48u) << std::hex << storm;  // storm's window background
+  fs::remove_all(home);
+}
+
+// A program window's design without the handlers that would need the rest
+// of the program, kept for the life of the test program.
+const platform::WindowDesign& Bare(const platform::WindowDesign& design) {
+  static std::vector<std::unique_ptr<platform::WindowDesign>> kept;
+  auto copy = std::make_unique<platform::WindowDesign>(design);
+  copy->on_create = nullptr;
+  copy->on_destroy = nullptr;
+  copy->on_tray = nullptr;
+  for (auto& control : copy->controls) {
+    control.on_event = nullptr;
+    if (control.kind == platform::ControlKind::Timer) control.period = 0;
+  }
+  kept.push_back(std::move(copy));
+  return *kept.back();
+}
+
+// The temporary folder as the test program found it, before a test points
+// TMPDIR into its own folder.
+const fs::path kTemp = fs::temp_directory_path();
+
+// Every program window in storm, drawn for the side-by-side comparison with
+// the Windows skin library under Wine (build/screenshots/storm_*.png).
+TEST(SkinLook, StormDrawsEveryProgramWindow) {
+  const fs::path home = kTemp / ("jlz-skin-windows-" + std::to_string(getpid()));
+  fs::create_directories(home / "tmp");
+  setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+  setenv("TMPDIR", (home / "tmp").c_str(), 1);
+  auto host = gtk::GtkHost::Create();
+  ASSERT_NE(host, nullptr) << "needs a display: run under xvfb-run";
+  app::Application app(*host);
+  InstallSkinLibrary();
+  ApplySkin(kProgramSkin);
+  // The colour at the client area's corner: storm's window background, or
+  // its menu colour where a menu bar (a gradient from it) or a tab header stands.
+  struct Shown {
+    const char* name;
+    const platform::WindowDesign& design;
+    std::uint32_t corner;
+    int slack;
+  };
+  const Shown windows[] = {{"login", Bare(account::LoginWindow()), 0x2f3b48, 0},
+                           {"register", Bare(account::RegisterWindow()), 0x2f3b48, 0},
+                           {"console", Bare(console::ConsoleWindow()), 0x3a4857, 4},
+                           {"remittance", Bare(console::RemittanceWindow()), 0x3a4857, 0}};
+  for (const Shown& w : windows) {
+    ASSERT_TRUE(app.LoadWindow(w.design)) << w.name;
+    const std::uint32_t corner =
+        Shoot(*host, app.LiveWindow(w.design)->Handle(), std::string("storm_") + w.name + ".png");
+    for (int shift = 0; shift < 24; shift += 8) {
+      EXPECT_NEAR(static_cast<int>((corner >> shift) & 0xFF), static_cast<int>((w.corner >> shift) & 0xFF), w.slack)
+          << w.name << " " << std::hex << corner;
+    }
+    app.DestroyWindow(*app.LiveWindow(w.design));
+  }
   fs::remove_all(home);
 }
 
