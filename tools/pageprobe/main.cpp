@@ -49,6 +49,12 @@ struct Options {
   std::string address;
 };
 
+// Read by hand rather than with GLib's GOptionContext, which was tried and
+// kept the options but not the refusals: GLib 2.74 takes "--show=no" as
+// --show (a flag's value is dropped, not refused) and leaves a lone "-" as
+// an address, where the man page gives exit status 2 for a bad command line;
+// its own --help would also have to be turned off to print the usage above.
+// Each of those needs a check by hand, which is more code than this loop.
 Options ReadOptions(int argc, char** argv) {
   Options options;
   int addresses = 0;

@@ -171,5 +171,25 @@ TEST(Text, GbkValidity) {
   for (const Case& c : cases) EXPECT_EQ(IsValidGbk(c.text), c.valid) << ::testing::PrintToString(c.text);
 }
 
+TEST(Text, HtmlEscapingGoesByteByByteOverGbk) {
+  // GBK text is not UTF-8: a lead byte such as 0xE5 would start a
+  // three-byte UTF-8 sequence, and an escaper walking UTF-8 characters could
+  // swallow the '<' two bytes on.
+  struct Case {
+    std::string text;
+    std::string html;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"plain", "plain"},
+      {"<a href=\"x\">'&'</a>", "&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;"},
+      {"\xE5\x80<b>", "\xE5\x80&lt;b&gt;"},
+      {"\xF0\x90\x80&\xC4\xE3\"", "\xF0\x90\x80&amp;\xC4\xE3&quot;"},
+      {"\xB0\xA1\xB0\xA1", "\xB0\xA1\xB0\xA1"},
+      {std::string("a\0<", 3), std::string("a\0&lt;", 6)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EscapeHtml(c.text), c.html) << ::testing::PrintToString(c.text);
+}
+
 }  // namespace
 }  // namespace backoffice::testing

@@ -155,6 +155,48 @@ TEST(ProbeTest, HelpListAndVersionNeedNoDisplay) {
   EXPECT_EQ(RunToEnd(wrong).second, 2);
 }
 
+TEST(ProbeTest, CommandLinesThatNeedNoPage) {
+  // The first line printed and the exit code; a wrong command line prints its
+  // usage on standard error, nothing on standard output, and exits 2.
+  struct Case {
+    std::vector<std::string> args;
+    const char* first_line;
+    int code;
+  };
+  const char* usage = "usage: pageprobe [--show] ADDRESS < operations";
+  const std::string address = "http://127.0.0.1/";
+  const Case cases[] = {
+      {{"-h"}, usage, 0},
+      {{"--show", "--help"}, usage, 0},
+      {{"--help", address}, usage, 0},
+      {{"--show", "--version"}, "pageprobe 1.0", 0},
+      {{}, nullptr, 2},
+      {{"--show"}, nullptr, 2},
+      {{address, address}, nullptr, 2},
+      {{"-"}, nullptr, 2},
+      {{"--show=yes", address}, nullptr, 2},
+      {{"--show=no", address}, nullptr, 2},
+      {{"--list=no"}, nullptr, 2},
+      {{"--no-such-flag", "--help"}, nullptr, 2},
+      {{"-?"}, nullptr, 2},
+      {{"--help-all"}, nullptr, 2},
+      {{"--sh", address}, nullptr, 2},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = c.args.empty() ? "(none)" : c.args[0];
+    ProbeProcess probe(c.args, Display::Withheld);
+    ASSERT_TRUE(probe.started()) << shown;
+    const auto [lines, code] = RunToEnd(probe);
+    EXPECT_EQ(code, c.code) << shown;
+    if (c.first_line == nullptr) {
+      EXPECT_TRUE(lines.empty()) << shown;
+    } else {
+      ASSERT_FALSE(lines.empty()) << shown;
+      EXPECT_EQ(lines[0], c.first_line) << shown;
+    }
+  }
+}
+
 TEST(ProbeTest, APageThatFailsToLoadGivesOneErrorLineAndExitsNonZero) {
   // A port the system handed out a moment ago, closed again: nothing listens there.
   int closed_port = 0;
