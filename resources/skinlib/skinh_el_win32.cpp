@@ -282,41 +282,66 @@ void DrawEditFrame(HWND hwnd) {
   ReleaseDC(hwnd, dc);
 }
 
+// The caption's buttons as marks in the button's text colour, right to
+// left in the system's slots: close, then maximise and minimise where the
+// window has them. The system still answers the clicks on them.
+void DrawCaptionMarks(HDC dc, const RECT& caption, LONG style) {
+  const int slot = GetSystemMetrics(SM_CXSIZE), half = (caption.bottom - caption.top) / 5;
+  const int y = (caption.top + caption.bottom) / 2;
+  HPEN pen = CreatePen(PS_SOLID, 2, g_skin.c.button_fg);
+  HGDIOBJ old_pen = SelectObject(dc, pen);
+  HGDIOBJ old_brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+  int x = caption.right - slot / 2 - 2;
+  MoveToEx(dc, x - half, y - half, nullptr);
+  LineTo(dc, x + half, y + half);
+  MoveToEx(dc, x + half, y - half, nullptr);
+  LineTo(dc, x - half, y + half);
+  if ((style & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX)) != 0) {
+    x -= slot + 2;
+    Rectangle(dc, x - half, y - half, x + half + 1, y + half + 1);
+    x -= slot;
+    MoveToEx(dc, x - half, y + half, nullptr);
+    LineTo(dc, x + half + 1, y + half);
+  }
+  SelectObject(dc, old_brush);
+  SelectObject(dc, old_pen);
+  DeleteObject(pen);
+}
+
 // A top-level window's frame: the caption as a button face with the title
-// in the button's text colour and a close mark, the rest of the frame in
-// the header colour, and a one-pixel outline in the border colour.
+// in the button's text colour and the caption's marks, the rest of the frame
+// in the header colour, and a one-pixel outline in the border colour. A
+// menu bar is left as the system drew it.
 void DrawFrame(HWND hwnd) {
-  const Colours& c = g_skin.c;
   const LONG style = GetWindowLongA(hwnd, GWL_STYLE);
   if ((style & WS_CAPTION) != WS_CAPTION) return;
   RECT outer, client;
   GetWindowRect(hwnd, &outer);
   GetClientRect(hwnd, &client);
   MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
-  OffsetRect(&client, -outer.left, -outer.top);
-  OffsetRect(&outer, -outer.left, -outer.top);
+  const POINT corner{outer.left, outer.top};
+  OffsetRect(&client, -corner.x, -corner.y);
+  OffsetRect(&outer, -corner.x, -corner.y);
+  int caption_bottom = client.top;
   HDC dc = GetWindowDC(hwnd);
   ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
-  FillWith(dc, outer, c.header_bg);
-  const int border = GetSystemMetrics(SM_CXFIXEDFRAME);
-  const int caption_height = GetSystemMetrics(SM_CYCAPTION);
-  RECT caption{outer.left + 1, outer.top + 1, outer.right - 1, outer.top + border + caption_height};
-  Gradient(dc, caption, c.button_top, c.button_bottom);
-  FrameRect(dc, &outer, g_skin.border_brush);
-  RECT title{caption.left + border + 4, caption.top, caption.right - caption_height - 4, caption.bottom};
-  Text(dc, TextOf(hwnd), title, c.button_fg, g_skin.caption_font, DT_LEFT | DT_VCENTER | DT_END_ELLIPSIS);
-  if ((style & WS_SYSMENU) != 0) {
-    const int size = caption_height / 3, x = caption.right - border - caption_height / 2 - 2;
-    const int y = (caption.top + caption.bottom) / 2;
-    HPEN pen = CreatePen(PS_SOLID, 2, c.button_fg);
-    HGDIOBJ old = SelectObject(dc, pen);
-    MoveToEx(dc, x - size / 2, y - size / 2, nullptr);
-    LineTo(dc, x + size / 2, y + size / 2);
-    MoveToEx(dc, x + size / 2, y - size / 2, nullptr);
-    LineTo(dc, x - size / 2, y + size / 2);
-    SelectObject(dc, old);
-    DeleteObject(pen);
+  MENUBARINFO menu{};
+  menu.cbSize = sizeof menu;
+  if (GetMenu(hwnd) != nullptr && GetMenuBarInfo(hwnd, static_cast<LONG>(OBJID_MENU), 0, &menu) != FALSE) {
+    OffsetRect(&menu.rcBar, -corner.x, -corner.y);
+    ExcludeClipRect(dc, menu.rcBar.left, menu.rcBar.top, menu.rcBar.right, menu.rcBar.bottom);
+    caption_bottom = menu.rcBar.top;
   }
+  FillWith(dc, outer, g_skin.c.header_bg);
+  const int border = (outer.right - outer.left - (client.right - client.left)) / 2;
+  RECT caption{outer.left + 1, outer.top + 1, outer.right - 1, caption_bottom};
+  Gradient(dc, caption, g_skin.c.button_top, g_skin.c.button_bottom);
+  FrameRect(dc, &outer, g_skin.border_brush);
+  caption.left += border;
+  caption.right -= border;
+  RECT title{caption.left + 4, caption.top, caption.right - 3 * GetSystemMetrics(SM_CXSIZE), caption.bottom};
+  Text(dc, TextOf(hwnd), title, g_skin.c.button_fg, g_skin.caption_font, DT_LEFT | DT_VCENTER | DT_END_ELLIPSIS);
+  if ((style & WS_SYSMENU) != 0) DrawCaptionMarks(dc, caption, style);
   ReleaseDC(hwnd, dc);
 }
 
@@ -379,6 +404,8 @@ LRESULT FrameProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case WM_NCPAINT:
       if ((GetWindowLongA(hwnd, GWL_STYLE) & WS_CAPTION) != WS_CAPTION) break;
+      // A window with a menu bar has it drawn by the system first.
+      if (GetMenu(hwnd) != nullptr) DefSubclassProc(hwnd, message, wparam, lparam);
       DrawFrame(hwnd);
       return 0;
     case WM_NCACTIVATE: {
