@@ -8,8 +8,11 @@
 //
 //   skin_shots LIBRARY SKIN_FILE FOLDER
 //
+// Each window is shot twice: its client area (NAME) and the whole window
+// with its frame (NAME-whole), which shows the frame where Wine draws it.
 // Prints "attached N" with the entry point's result, "shot NAME FILE" per
-// picture and, for the message box, "button LEFT TOP WIDTH HEIGHT": the
+// picture, "frame NAME-whole TOP" with the client area's top in the whole
+// window, and, for the message box, "button LEFT TOP WIDTH HEIGHT": the
 // place of its OK button in the box's client area.
 
 #include <windows.h>
@@ -46,12 +49,23 @@ void Pump(int ms) {
   }
 }
 
-// The client area of `hwnd` read from the screen DC into FOLDER\NAME.ppm.
-void Shoot(HWND hwnd, const std::string& name) {
+enum class Area { Client, Whole };
+
+// The client area of `hwnd`, or the whole window with its frame, read from
+// the screen DC into FOLDER\NAME.ppm.
+void Shoot(HWND hwnd, const std::string& name, Area area = Area::Client) {
   RECT client{};
   GetClientRect(hwnd, &client);
   POINT origin{0, 0};
   ClientToScreen(hwnd, &origin);
+  if (area == Area::Whole) {
+    RECT whole{};
+    GetWindowRect(hwnd, &whole);
+    // Where the client area starts inside the whole window: the menu bar lies just above.
+    std::printf("frame %s %ld\n", name.c_str(), origin.y - whole.top);
+    client = {0, 0, whole.right - whole.left, whole.bottom - whole.top};
+    origin = {whole.left, whole.top};
+  }
   const int width = client.right, height = client.bottom;
   if (width <= 0 || height <= 0) return;
   BITMAPINFO info{};
@@ -93,6 +107,7 @@ void ShootWindow(jlz::win32::Win32Host& host, const jlz::platform::WindowDesign&
   RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME | RDW_UPDATENOW);
   Pump(300);
   Shoot(hwnd, name);
+  Shoot(hwnd, name + "-whole", Area::Whole);
   host.DestroyNativeWindow(handle);
   Pump(100);
 }

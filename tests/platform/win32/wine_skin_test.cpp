@@ -361,7 +361,10 @@ Pixels ShootWhole(const std::string& title, const fs::path& picture) {
 // A frame as the skin draws it: a one-pixel outline in the border colour,
 // the caption as a button's gradient with the title in the button's text
 // colour, and the client area's background below.
-std::vector<std::string> JudgeFrame(const Pixels& pixels, const Palette& palette, const std::string& name) {
+enum class Titled { No, Yes };
+
+std::vector<std::string> JudgeFrame(const Pixels& pixels, const Palette& palette, const std::string& name,
+                                    Titled titled = Titled::Yes) {
   Judge judge(pixels, palette, name);
   if (pixels.width < 40 || pixels.height < 40) {
     judge.Fail("no picture of the whole window");
@@ -372,7 +375,7 @@ std::vector<std::string> JudgeFrame(const Pixels& pixels, const Palette& palette
   judge.Is(pixels.width / 2, pixels.height - 1, {"border"}, "the bottom outline");
   // The caption's rows, read at its right where neither title nor close mark stands.
   judge.ButtonFace({pixels.width - 34, 0, 8, 20}, "the caption");
-  judge.HasInk({6, 4, 60, 14}, "button_fg", "the title");
+  if (titled == Titled::Yes) judge.HasInk({6, 4, 60, 14}, "button_fg", "the title");
   if (conformance::Background(pixels) != palette.at("bg")) judge.Fail("the background is not the skin's");
   return judge.failures();
 }
@@ -396,6 +399,38 @@ TEST_F(WineSkin, WhereWineDrawsTheFramesTheLoginWindowsAndTheMessageBoxsFramesAr
   EXPECT_TRUE(e2e::WindowGone("信息：", 20'000));
   e2e::TypeInto(window, {"mousemove --window " + window + " 60 40 click 1", "key Escape"});
   EXPECT_EQ(client.WaitForExit(30'000), 0);
+}
+
+TEST_F(WineSkin, WhereWineDrawsTheFramesEveryProgramWindowsFrameIsTheSkinsAndTheMenuBarTheSystems) {
+  const WineDrawsFrames frames;
+  const fs::path folder = fs::temp_directory_path() / ("jlz-skin-frames-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  const std::string output = RunToEnd(
+      kBin + "/win32_skin_shots.exe",
+      {WindowsPath(JLZ_WIN64_SKIN_LIBRARY), WindowsPath(JLZ_WIN64_SKINS "/storm.she"), WindowsPath(folder)}, 120);
+  ASSERT_NE(output.find("attached 1"), std::string::npos) << output;
+  const std::pair<const char*, Titled> windows[] = {
+      {"login", Titled::Yes}, {"register", Titled::No}, {"console", Titled::Yes}, {"remittance", Titled::No}};
+  std::vector<std::string> failures;
+  for (const auto& [name, titled] : windows) {
+    const fs::path picture = folder / (std::string(name) + "-whole.ppm");
+    const Pixels pixels = ReadPpm(picture.string());
+    const auto found = JudgeFrame(pixels, palette_, name, titled);
+    failures.insert(failures.end(), found.begin(), found.end());
+    e2e::Run("convert " + picture.string() + " " +
+             (shots_ / ("wine-skin-" + std::string(name) + "-whole.png")).string());
+    if (std::string(name) != "console" || pixels.width == 0) continue;
+    // The console's menu bar, just above its client area, keeps the system's colours.
+    const size_t at = output.find("frame console-whole ");
+    ASSERT_NE(at, std::string::npos) << output;
+    const int client_top = std::atoi(output.c_str() + at + 20);
+    const std::uint32_t menu = pixels.At(pixels.width - 12, std::max(0, client_top - 4));
+    if (Distance(menu, palette_.at("menu_bg")) <= 40 || Distance(menu, palette_.at("button_bottom")) <= 40) {
+      failures.push_back("console: the menu bar was painted over (" + Hex(menu) + ")");
+    }
+  }
+  EXPECT_TRUE(failures.empty()) << Joined(failures) << output;
+  fs::remove_all(folder);
 }
 
 }  // namespace
