@@ -21,11 +21,12 @@ if [[ ! -x build/bin/resgen ]]; then
 fi
 version=$(sed -n 's/^project(jilanzhou VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
-for spec in i686:32 x86_64:64; do
-  triplet=${spec%%:*}-w64-mingw32
-  bits=${spec#*:}
+for target in i686:32 x86_64:64; do
+  cpu=${target%%:*}
+  triplet=$cpu-w64-mingw32
+  bits=${target#*:}
   build=build-win$bits
-  cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="cmake/mingw-${spec%%:*}.cmake" -DCMAKE_BUILD_TYPE=Release \
+  cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="cmake/mingw-$cpu.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DJLZ_RESGEN="$PWD/build/bin/resgen" >/dev/null
   cmake --build "$build" -j"$jobs" --target jilanzhou
   dist=$build/dist

@@ -394,14 +394,17 @@ LRESULT ControlColours(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   return reinterpret_cast<LRESULT>(g_skin.window_brush);
 }
 
+// A window's background or a tab control's page area in the skin's window colour.
+LRESULT EraseWithWindowColour(HWND hwnd, HDC dc) {
+  RECT area;
+  GetClientRect(hwnd, &area);
+  FillRect(dc, &area, g_skin.window_brush);
+  return TRUE;
+}
+
 LRESULT FrameProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-    case WM_ERASEBKGND: {
-      RECT area;
-      GetClientRect(hwnd, &area);
-      FillRect(FromWord<HDC>(wparam), &area, g_skin.window_brush);
-      return TRUE;
-    }
+    case WM_ERASEBKGND: return EraseWithWindowColour(hwnd, FromWord<HDC>(wparam));
     case WM_NCPAINT:
       if ((GetWindowLongA(hwnd, GWL_STYLE) & WS_CAPTION) != WS_CAPTION) break;
       // A window with a menu bar has it drawn by the system first.
@@ -488,12 +491,7 @@ LRESULT ButtonProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, R
 
 LRESULT TabsProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-    case WM_ERASEBKGND: {
-      RECT area;
-      GetClientRect(hwnd, &area);
-      FillRect(FromWord<HDC>(wparam), &area, g_skin.window_brush);
-      return TRUE;
-    }
+    case WM_ERASEBKGND: return EraseWithWindowColour(hwnd, FromWord<HDC>(wparam));
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(hwnd, &paint);

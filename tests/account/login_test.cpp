@@ -162,7 +162,7 @@ TEST_P(AnswerTitle, AnyOtherTitleIsAFailureThatReloadsTheLoginPage) {
   EXPECT_TRUE(pool.Leaks().empty()) << ::testing::PrintToString(pool.Leaks());
 }
 
-// A login page without its form: the login goes on as specified (and
+// A login page without its form: the login goes on as it always does (and
 // fails), and the log says what the page lacked, never the password.
 TEST_F(FlowTest, ALoginPageWithoutItsFormIsLogged) {
   Serve(kLoginPagePath, testing::MakePage(pool, "login", "维护中", 0, false));

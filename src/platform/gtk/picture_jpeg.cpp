@@ -15,16 +15,15 @@ namespace jlz::gtk {
 namespace {
 
 constexpr long kMaxDecoderMemory = 64L << 20;
-// The shared check counts the scans before the decoder sees the bytes
-// (PictureLimits::max_jpeg_scans); the decoder stops at the same count by
-// itself, in case a scan it reads was not counted there.
-constexpr int kMaxScans = common::PictureLimits{}.max_jpeg_scans;
-
 struct ErrorManager {
   jpeg_error_mgr base;
   std::jmp_buf jump;
   bool cut_short = false;
   jpeg_progress_mgr progress;
+  // The shared check counts the scans before the decoder sees the bytes
+  // (PictureLimits::max_jpeg_scans); the decoder stops at the same count by
+  // itself, in case a scan it reads was not counted there.
+  int max_scans = 0;
 };
 
 [[noreturn]] void ErrorExit(j_common_ptr info) {
@@ -33,7 +32,8 @@ struct ErrorManager {
 
 // Called as the decoder reads input, scan by scan.
 void RefuseManyScans(j_common_ptr info) {
-  if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans) {
+  if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number >
+                                   reinterpret_cast<ErrorManager*>(info->err)->max_scans) {
     ErrorExit(info);
   }
 }
@@ -52,6 +52,7 @@ bool Decode(jpeg_decompress_struct& info, ErrorManager& errors, std::span<const 
             const PictureLimits& limits, Image& out) {
   if (setjmp(errors.jump) != 0) return false;
   jpeg_create_decompress(&info);
+  errors.max_scans = limits.max_jpeg_scans;
   errors.progress.progress_monitor = RefuseManyScans;
   info.progress = &errors.progress;
   info.mem->max_memory_to_use = kMaxDecoderMemory;

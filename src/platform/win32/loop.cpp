@@ -27,7 +27,10 @@ bool Win32Host::TranslateDialogKeys(MSG& message) {
   if (InBrowser(*window, message.hwnd)) return browsers_->TranslateKey(message);
   // Controls inside group boxes and pages are tab stops too, in the
   // design's order, which the dialog manager's walk of the z-order misses.
-  if (tab && MoveFocus(*window, (GetKeyState(VK_SHIFT) & 0x8000) != 0)) return true;
+  if (tab) {
+    MoveFocus(*window, (GetKeyState(VK_SHIFT) & 0x8000) != 0);
+    return true;
+  }
   return IsDialogMessageW(root, &message);
 }
 
@@ -56,25 +59,22 @@ bool Win32Host::InBrowser(const NativeWindow& window, HWND focus) {
   return false;
 }
 
-bool Win32Host::MoveFocus(NativeWindow& window, bool backward) {
+void Win32Host::MoveFocus(NativeWindow& window, bool backward) {
   const HWND focus = GetFocus();
   const int count = static_cast<int>(window.controls.size());
   int current = -1;
   for (int i = 0; i < count; ++i) {
     const NativeControl& control = window.controls[static_cast<size_t>(i)];
     if (control.hwnd == nullptr || (control.hwnd != focus && IsChild(control.hwnd, focus) == FALSE)) continue;
-    if (control.design->kind == platform::ControlKind::Browser) return false;
     current = i;
   }
   for (int step = 1; step <= count; ++step) {
     const int start = current < 0 ? (backward ? 0 : count - 1) : current;
     const int next = ((backward ? start - step : start + step) % count + count) % count;
     if (IsTabStop(window.controls[static_cast<size_t>(next)])) {
-      FocusControl(window.controls[static_cast<size_t>(next)]);
-      return true;
+      return FocusControl(window.controls[static_cast<size_t>(next)]);
     }
   }
-  return true;
 }
 
 void Win32Host::RestoreFocus(NativeWindow& window) {

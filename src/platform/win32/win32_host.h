@@ -158,8 +158,8 @@ class Win32Host final : public platform::Host {
   // The top-level window whose message the loop hands to IsDialogMessage.
   bool TranslateDialogKeys(MSG& message);
   // Tab and Shift+Tab: the focus to the next or previous tab stop in the
-  // design's order; false when the focus is in a browser, whose page takes it.
-  bool MoveFocus(NativeWindow& window, bool backward);
+  // design's order (a browser's keys never come here: its page takes them).
+  void MoveFocus(NativeWindow& window, bool backward);
   // Whether `focus` is a browser control of the window or inside one.
   static bool InBrowser(const NativeWindow& window, HWND focus);
   // The focus on activation: where it was, or else the first tab stop.

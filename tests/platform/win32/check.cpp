@@ -412,7 +412,8 @@ int RunBrowserEvents() {
   };
   site->Navigate("http://127.0.0.1:1/");
   pump_until([&] { return began("http://127.0.0.1:1/"); });
-  Check(began("http://127.0.0.1:1/"), "events-from-the-control", std::to_string(site->EventsSeen().size()) + " events");
+  Check(began("http://127.0.0.1:1/"), "events-from-the-control",
+        std::to_string(site->NavigationsSeen().size()) + " navigations");
 
   const char* kPage = "http://127.0.0.1:8700/User_User/a.asp";
   const char* kOwnSite = "http://127.0.0.1:8700/User_User/b.asp";

@@ -32,7 +32,7 @@ constexpr IID kBrowserEvents = {0x34A715A0, 0x6587, 0x11D0, {0x92, 0x4A, 0x00, 0
 constexpr IID kDocHostShowUi = {0xC4D244B0, 0xD43E, 0x11CF, {0x89, 0x3B, 0x00, 0xAA, 0x00, 0xBD, 0xCE, 0x1A}};
 // NewWindow3's flag for a window the user asked for (a click), NWMF_USERINITED.
 constexpr long kUserInitiated = 0x2;
-constexpr size_t kEventsKept = 64;
+constexpr size_t kNavigationsKept = 64;
 // The start of our failed-load page's file name in the temporary folder.
 constexpr char kErrorPagePrefix[] = "jlz-load-failed-";
 
@@ -181,12 +181,10 @@ STDMETHODIMP BrowserSite::GetTypeInfoCount(UINT* count) {
 }
 
 STDMETHODIMP BrowserSite::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) {
-  if (events_seen_.size() == kEventsKept) events_seen_.erase(events_seen_.begin());
-  events_seen_.push_back(id);
   if (params == nullptr) return S_OK;
   // BeforeNavigate2(pDisp, URL, Flags, TargetFrameName, PostData, Headers, Cancel).
   if (id == DISPID_BEFORENAVIGATE2 && params->cArgs == 7) {
-    if (navigations_seen_.size() == kEventsKept) navigations_seen_.erase(navigations_seen_.begin());
+    if (navigations_seen_.size() == kNavigationsKept) navigations_seen_.erase(navigations_seen_.begin());
     navigations_seen_.push_back(TextOf(params->rgvarg[5]));
   }
   if (id == DISPID_NEWWINDOW3 && params->cArgs == 5) OnNewWindow(*params);

@@ -42,8 +42,6 @@ class BrowserSite final : public IOleClientSite,
   bool TranslateKey(MSG& message);
   // Whether the event sink is connected to the control.
   bool EventsConnected() const { return events_ != nullptr; }
-  // The events the control has sent, by DISPID, oldest first (the last 64).
-  const std::vector<DISPID>& EventsSeen() const { return events_seen_; }
   // The addresses of the navigations the control began (the last 64).
   const std::vector<std::string>& NavigationsSeen() const { return navigations_seen_; }
   // Where our page for a failed load was last written; empty before.
@@ -112,7 +110,6 @@ class BrowserSite final : public IOleClientSite,
   IOleInPlaceActiveObject* active_ = nullptr;
   IConnectionPoint* events_ = nullptr;
   DWORD events_cookie_ = 0;
-  std::vector<DISPID> events_seen_;
   std::vector<std::string> navigations_seen_;
   OpenElsewhere open_elsewhere_;
   std::string error_page_file_;  // our page for a failed load, once written
