@@ -24,8 +24,12 @@ struct ClassAndStyle {
 
 ClassAndStyle ClassOf(const platform::ControlDesign& design) {
   switch (design.kind) {
+    // One line from the left, centred in the control's height beside the
+    // 24-pixel boxes, and cut at the edge rather than wrapped, as on every
+    // host: "密码：" is a few pixels wider than its 33-pixel label, and
+    // wrapped its second character would fall below the label's bottom.
     case ControlKind::Label:
-    case ControlKind::TransLabel: return {"STATIC", SS_LEFT | SS_NOPREFIX, 0};
+    case ControlKind::TransLabel: return {"STATIC", SS_LEFTNOWORDWRAP | SS_CENTERIMAGE | SS_NOPREFIX, 0};
     case ControlKind::HyperLink: return {"STATIC", SS_LEFT | SS_NOPREFIX | SS_NOTIFY, 0};
     case ControlKind::Edit: {
       const platform::EditOptions& edit = design.edit;
