@@ -66,6 +66,27 @@ def main():
             cells += [shown(walk) + ratio(evaluate, walk), shown(by_call), shown(evaluate), shown(batched) + floor]
         print(f"| {label} | " + " | ".join(cells) + " |")
 
+    # The paths a user takes, by pageprobe's own lines, beside the page's own
+    # script doing the same walk on the same page in the same run.
+    paths = [
+        ("catalogue of 1,000 (`CatalogueElements`)", "catalogue"),
+        ("attach to a page of 1,000 (`attach`)", "attach"),
+        ("find among 1,000 text inputs (`FindTextInput`)", "find"),
+        ("row shape of a table of 200 rows (`GetTableRowShape`)", "table_row_shape"),
+    ]
+    print()
+    print("| path | idle: probe | idle: page's script | idle: ratio | loaded: probe | loaded: page's script | loaded: ratio |")
+    print("|---|---|---|---|---|---|---|")
+    for label, name in paths:
+        cells = []
+        for load in (0, 1):
+            probe = m.get(f"UserPathRun/{name}_probe/loaded:{load}")
+            script = m.get(f"UserPathRun/{name}_page_script/loaded:{load}")
+            cells += [shown(probe), shown(script), f"{probe / script:.1f}x" if probe and script else "–"]
+        print(f"| {label} | " + " | ".join(cells) + " |")
+    client = [shown(m.get(f"Login/as_the_client/loaded:{load}")) for load in (0, 1)]
+    print(f"| login as the client (attach, fill, submit, title) | {client[0]} | – | – | {client[1]} | – | – |")
+
 
 if __name__ == "__main__":
     main()

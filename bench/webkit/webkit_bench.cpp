@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "backoffice.h"
 #include "browser/access.h"
@@ -29,6 +30,7 @@
 #include "platform/gtk/gtk_host.h"
 #include "platform/gtk/text.h"
 #include "platform/gtk/webkit/webkit_browsers.h"
+#include "probe.h"
 
 namespace jlz::bench {
 namespace {
@@ -51,6 +53,20 @@ std::string GeneratedPage(int count) {
       "<input type=text id=first>";
   for (int i = 1; i < count; ++i) page += kKinds[i % std::size(kKinds)];
   return page + "</form></body></html>";
+}
+
+// A page of `count` text inputs, each with an id, none with the name looked for.
+std::string InputsPage(int count) {
+  std::string page = "<!DOCTYPE html><html><head><title>inputs</title></head><body><form>";
+  for (int i = 0; i < count; ++i) page += "<input type=text id=i" + std::to_string(i) + ">";
+  return page + "</form></body></html>";
+}
+
+// A table of `rows` rows of five cells.
+std::string TablePage(int rows) {
+  std::string page = "<!DOCTYPE html><html><head><title>table</title></head><body><table>";
+  for (int i = 0; i < rows; ++i) page += "<tr><td>a</td><td>b</td><td>c</td><td>d</td><td>e</td></tr>";
+  return page + "</table></body></html>";
 }
 
 // A page of `count` divs, each with an id, none with the name looked for.
@@ -99,6 +115,12 @@ bool Environment::Start() {
   });
   server_.Get(R"(/divs/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
     response.set_content(DivsPage(std::stoi(request.matches[1])), "text/html");
+  });
+  server_.Get(R"(/inputs/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+    response.set_content(InputsPage(std::stoi(request.matches[1])), "text/html");
+  });
+  server_.Get(R"(/table/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+    response.set_content(TablePage(std::stoi(request.matches[1])), "text/html");
   });
   port_ = server_.bind_to_any_port("127.0.0.1");
   thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -199,8 +221,9 @@ void FindByName(benchmark::State& state, Route route) {
   for (auto _ : state) benchmark::DoNotOptimize(page.FindDiv("absent"));
 }
 
-// range(0) for the busy load; the login's catalogues go by `route`.
-void Login(benchmark::State& state, Route route) {
+// range(0) for the busy load; the login's catalogues go by `route`. As the
+// client logs in, the attach (the login page's catalogue) is timed too.
+void Login(benchmark::State& state, Route route, bool as_the_client) {
   const RouteFor chosen(route);
   page::WebPage page(environment->host(), environment->host());
   const std::string title = gtk::ToGbk("霁蓝舟建站--建站后台管理 【请用1024x768浏览，以获得最佳效果】");
@@ -209,8 +232,9 @@ void Login(benchmark::State& state, Route route) {
     state.PauseTiming();
     environment->Load(environment->BackOffice("Admin_Login.asp"));
     environment->host().HttpGet(environment->BackOffice("Admin_VerifyCode.asp"));
-    page.AttachToWindow(environment->browser());
+    if (!as_the_client) page.AttachToWindow(environment->browser());
     state.ResumeTiming();
+    if (as_the_client) page.AttachToWindow(environment->browser());
     page.SetTextInputValue(1, backoffice::kDemoAccount);
     page.SetTextInputValue(2, backoffice::kDemoPassword);
     page.SetTextInputValue(3, "1234");
@@ -226,6 +250,96 @@ void Login(benchmark::State& state, Route route) {
     if (page.GetTitle() != title) state.SkipWithError("the login failed");
   }
 }
+
+// The paths a user takes: pageprobe's own lines, each beside the page's own
+// script doing the same walk (through the probe's RunScript line), on the
+// same page in the same run. The script is the floor: the engine's compiled
+// code reading one member of each element.
+struct UserPath {
+  const char* page;
+  std::vector<std::string> setup;  // before each iteration, not timed
+  std::vector<std::string> lines;  // one iteration
+  const char* page_script;         // the same walk in the page's script
+};
+const UserPath kUserPaths[] = {
+    // The catalogue of a page of 1,000 elements, asked for again (it adds
+    // to the lists, which a new attach empties).
+    {"/generated/1000",
+     {"attach"},
+     {"CatalogueElements"},
+     "var a = document.getElementsByTagName('*'), n = 0;"
+     "for (var i = 0; i < a.length; i++) n += a[i].tagName.length;"},
+    // Attaching again: the document message, then the catalogue.
+    {"/generated/1000",
+     {},
+     {"attach"},
+     "var a = document.getElementsByTagName('*'), n = 0;"
+     "for (var i = 0; i < a.length; i++) n += a[i].tagName.length;"},
+    // A find by name or id that reads both of every one of 1,000 text inputs.
+    {"/inputs/1000",
+     {},
+     {"FindTextInput \"absent\""},
+     "var a = document.getElementsByTagName('input');"
+     "for (var i = 0; i < a.length; i++) if (a[i].name == 'absent' || a[i].id == 'absent') break;"},
+    // A table's row shape: each of 200 rows' cell count.
+    {"/table/200",
+     {},
+     {"GetTableRowShape 1"},
+     "var r = document.getElementsByTagName('table')[0].rows, s = [];"
+     "for (var i = 0; i < r.length; i++) s.push(r[i].cells.length);"},
+};
+enum class Path { Catalogue, Attach, Find, TableRow };
+enum class By { Probe, PageScript };
+
+std::string Quoted(const std::string& script) {
+  std::string quoted = "\"";
+  for (const char c : script) quoted += c == '"' ? std::string("\\\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+// range(0) for the busy load.
+void UserPathRun(benchmark::State& state, Path which, By by) {
+  const UserPath& path = kUserPaths[static_cast<int>(which)];
+  environment->Load(environment->Url(path.page));
+  page::WebPage page(environment->host(), environment->host());
+  probe::Probe probe(
+      page,
+      {.attach = [&] { return page.AttachToWindow(environment->browser()); }, .wait = [](int) {}, .take_dialogs = {}});
+  if (!page.AttachToWindow(environment->browser())) state.SkipWithError("no document to attach to");
+  const std::vector<std::string> lines =
+      by == By::Probe ? path.lines : std::vector<std::string>{"RunScript " + Quoted(path.page_script)};
+  const BusyLoad load(state.range(0) != 0);
+  std::string last;
+  const std::vector<std::string> setup = by == By::Probe ? path.setup : std::vector<std::string>();
+  for (auto _ : state) {
+    if (!setup.empty()) {
+      state.PauseTiming();
+      for (const std::string& line : setup) probe.Answer(line);
+      state.ResumeTiming();
+    }
+    for (const std::string& line : lines) last = probe.Answer(line);
+  }
+  if (last.find("\"error\"") != std::string::npos || last.find("\"refused\"") != std::string::npos)
+    state.SkipWithError(last.c_str());
+  state.counters["text_inputs"] = page.TextInputCount();
+}
+
+#define JLZ_USER_PATH(name, which)                                                \
+  BENCHMARK_CAPTURE(UserPathRun, name##_probe, Path::which, By::Probe)            \
+      ->ArgName("loaded")                                                         \
+      ->DenseRange(0, 1)                                                          \
+      ->Unit(benchmark::kMillisecond)                                             \
+      ->Repetitions(5);                                                           \
+  BENCHMARK_CAPTURE(UserPathRun, name##_page_script, Path::which, By::PageScript) \
+      ->ArgName("loaded")                                                         \
+      ->DenseRange(0, 1)                                                          \
+      ->Unit(benchmark::kMillisecond)                                             \
+      ->Repetitions(5)
+JLZ_USER_PATH(catalogue, Catalogue);
+JLZ_USER_PATH(attach, Attach);
+JLZ_USER_PATH(find, Find);
+JLZ_USER_PATH(table_row_shape, TableRow);
+#undef JLZ_USER_PATH
 
 BENCHMARK_CAPTURE(LateBoundRead, bridge, Route::Walk)
     ->ArgName("loaded")
@@ -277,13 +391,19 @@ BENCHMARK_CAPTURE(FindByName, evaluate_baseline, Route::Evaluate)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
     ->Iterations(1);
-BENCHMARK_CAPTURE(Login, walk, Route::Walk)
+BENCHMARK_CAPTURE(Login, walk, Route::Walk, false)
     ->ArgName("loaded")
     ->DenseRange(0, 1)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->Iterations(5);
-BENCHMARK_CAPTURE(Login, call_by_call, Route::CallByCall)
+BENCHMARK_CAPTURE(Login, call_by_call, Route::CallByCall, false)
+    ->ArgName("loaded")
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(Login, as_the_client, Route::Walk, true)
     ->ArgName("loaded")
     ->DenseRange(0, 1)
     ->Unit(benchmark::kMillisecond)
