@@ -155,6 +155,122 @@ TEST_F(WalkRoutesTest, TheWalksAnswerAsThePageIs) {
   EXPECT_EQ(page->FindRadio("nothing"), 0);
 }
 
+// A walk's own conversions (a value as a whole number, as a number, as text
+// against constants, handed back to the page) give the same on both routes
+// for values of every kind, and the page is handed the same arguments.
+TEST_F(WalkRoutesTest, AWalksConversionsAnswerAlikeOnBothRoutes) {
+  const char* const kValues[] = {
+      "whole",    "negative",     "fraction", "big",    "huge",   "tiny",      "minusZero", "notANumber",
+      "infinite", "yes",          "no",       "digits", "blanks", "plusMinus", "exponent",  "decimal",
+      "hex",      "underflow",    "chinese",  "emoji",  "lone",   "nul",       "nothing",   "object",
+      "trueText", "fractionText", "empty",    "many",   "absent",
+  };
+  const std::string kTexts[] = {
+      "",
+      "42",
+      "-7",
+      "1.5",
+      "True",
+      "False",
+      "30000000000",
+      "1E+21",
+      "1E-07",
+      "0",
+      "NaN",
+      "12",
+      " 7 ",
+      "+-3",
+      Gbk("中文"),
+      "x?y",
+      std::string("a\0b", 3),
+      "1.234567890123E+13",
+      "?",
+  };
+  browser::WalkBuilder w;
+  using Reg = browser::WalkBuilder::Reg;
+  const Reg window = w.NewRegister();
+  const Reg values = w.NewRegister();
+  const Reg value = w.NewRegister();
+  const Reg out = w.NewRegister();
+  w.Get(window, w.Root(), "parentWindow");
+  w.Get(values, window, "values");
+  for (const char* name : kValues) {
+    w.Get(value, values, name);
+    w.Emit(0, value);
+    w.Whole(out, value);
+    w.Emit(0, out);
+    w.Number(out, value);
+    w.Emit(0, out);
+    w.Add(out, value, 0.5);
+    w.Emit(0, out);
+    for (const std::string& text : kTexts) {
+      const auto same = w.NewLabel();
+      const auto next = w.NewLabel();
+      w.JumpIfTextEquals(value, text, same);
+      w.Emit(1, w.Constant(browser::Variant(false)));
+      w.Jump(next);
+      w.Place(same);
+      w.Emit(1, w.Constant(browser::Variant(true)));
+      w.Place(next);
+    }
+    w.Call(out, window, "echo", {value});
+    w.Emit(0, out);
+  }
+  // The inputs: each read as a number and as text.
+  const Reg count = w.NewRegister();
+  w.InputCount(count);
+  w.Loop(count, [&](Reg i) {
+    w.Input(value, i);
+    w.Number(out, value);
+    w.Emit(2, out);
+    const auto chinese = w.NewLabel();
+    w.JumpIfTextEquals(value, Gbk("中文"), chinese);
+    w.Emit(2, w.Constant(browser::Variant(false)));
+    w.Place(chinese);
+    w.Call(out, window, "echo", {value});
+    w.Emit(2, out);
+  });
+  const browser::WalkProgram program = w.Finish(3);
+  const std::vector<browser::Variant> inputs = {
+      browser::Variant(Gbk("中文")),      browser::Variant(" 8 "), browser::Variant(2.5), browser::Variant(true),
+      browser::Variant(std::int32_t{-3}), browser::Variant(),
+  };
+
+  PageServer server;
+  server.Start();
+  const WindowHandle browser = OpenBrowser(server.Url("/conversions.html"));
+  ASSERT_TRUE(WaitForPage(browser));
+  ASSERT_TRUE(page->AttachToWindow(browser));
+  const browser::DispatchRef document = page->GetDocument();
+  const browser::DispatchRef page_window = browser::GetObjectProperty(document, "parentWindow");
+  const auto run = [&](WalkRoute route) {
+    browser::SetWalkRoute(route);
+    browser::PutProperty(page_window, "echoLog", browser::Variant(""));
+    const browser::WalkLists lists = browser::Walk(document, program, inputs);
+    return std::make_pair(lists, browser::GetTextProperty(page_window, "echoLog"));
+  };
+  const auto host = run(WalkRoute::Host);
+  const auto by_call = run(WalkRoute::CallByCall);
+  ASSERT_EQ(host.first.size(), 3u);
+  EXPECT_EQ(host.first[0].size(), std::size(kValues) * 5);
+  EXPECT_EQ(host.first[1].size(), std::size(kValues) * std::size(kTexts));
+  for (std::size_t k = 0; k < host.first.size(); ++k) {
+    ASSERT_EQ(host.first[k].size(), by_call.first[k].size()) << k;
+    for (std::size_t i = 0; i < host.first[k].size(); ++i) {
+      // A whole number may come back as a 32-bit integer by one route and a
+      // double by the other, as the program's end reads whole numbers.
+      const auto shown = [](const browser::Variant& v) {
+        const bool number = v.Type() == browser::VariantType::Int32 || v.Type() == browser::VariantType::Double;
+        return (number ? std::string("number") : std::to_string(static_cast<int>(v.Type()))) + ":" +
+               v.ToText().value_or("(object)");
+      };
+      EXPECT_EQ(shown(host.first[k][i]), shown(by_call.first[k][i])) << "list " << k << " entry " << i;
+    }
+  }
+  EXPECT_EQ(host.second, by_call.second);
+  EXPECT_NE(host.second.find("[string:x?y]"), std::string::npos) << host.second;
+}
+
 TEST_F(WalkRoutesTest, TheElementsHandedBackAreThePagesOwnObjects) {
   PageServer server;
   server.Start();

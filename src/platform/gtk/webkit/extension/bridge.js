@@ -38,6 +38,8 @@
   const weakGet = WeakMap.prototype.get;
   const weakSet = WeakMap.prototype.set;
   const createObject = Object.create;
+  const hasOwn = Object.hasOwn;
+  const NO_ARGS = Object.freeze([]);
   const toStringTag = Symbol.toStringTag;
   const supplied = compat[0];
   const kindOf = compat[1];
@@ -53,7 +55,7 @@
   }
 
   // A window's named-properties object: the frames and named elements that
-  // sit on its prototype chain.
+  // sit on its prototype chain. Only a window's chain has one.
   function isNamedProperties(holder) {
     const tag = ownDescriptor(holder, toStringTag);
     return tag !== undefined && field(tag, 'value') === 'WindowProperties';
@@ -64,11 +66,12 @@
   // `matches(holder)` gives the key a holder has, or undefined.
   function holderOf(object, kinds, matches) {
     const prototypesFirst = (kinds & KIND.node) !== 0;
+    const window = (kinds & KIND.window) !== 0;
     let found;
     if (!prototypesFirst && (found = matches(object)) !== undefined) return [object, found];
     let named = null;
     for (let p = getPrototypeOf(object); p !== null; p = getPrototypeOf(p)) {
-      if (isNamedProperties(p)) {
+      if (window && isNamedProperties(p)) {
         if (named === null) named = p;
       } else if ((found = matches(p)) !== undefined) {
         return [p, found];
@@ -77,6 +80,32 @@
     if (prototypesFirst && (found = matches(object)) !== undefined) return [object, found];
     if (named !== null && (found = matches(named)) !== undefined) return [named, found];
     return null;
+  }
+  // The same order for a read: the descriptor of the first holder that has
+  // `name` (exactly, or in any case when `wanted` is its lower case), or
+  // undefined; it makes nothing on the way, as a read may be one of
+  // thousands in a walk.
+  function ownIn(holder, name, wanted) {
+    if (wanted === undefined) return ownDescriptor(holder, name);
+    const key = keyInAnyCase(holder, wanted);
+    return key === undefined ? undefined : ownDescriptor(holder, key);
+  }
+  function descriptorIn(object, kinds, name, wanted) {
+    const prototypesFirst = (kinds & KIND.node) !== 0;
+    const window = (kinds & KIND.window) !== 0;
+    let d;
+    if (!prototypesFirst && (d = ownIn(object, name, wanted)) !== undefined) return d;
+    let named = null;
+    for (let p = getPrototypeOf(object); p !== null; p = getPrototypeOf(p)) {
+      if (window && isNamedProperties(p)) {
+        if (named === null) named = p;
+      } else if ((d = ownIn(p, name, wanted)) !== undefined) {
+        return d;
+      }
+    }
+    if (prototypesFirst && (d = ownIn(object, name, wanted)) !== undefined) return d;
+    if (named !== null && (d = ownIn(named, name, wanted)) !== undefined) return d;
+    return undefined;
   }
   function lowerText(text) {
     return apply(lower, text, []);
@@ -136,14 +165,31 @@
     return found[0] === null ? found[1] : ownDescriptor(found[0], found[1]);
   }
 
-  function get(object, name) {
-    const found = find(object, name);
-    if (found === undefined) return MISSING;
-    if (found.length === 3) return apply(attribute.get, object, [found[2]]);
-    const d = descriptorOf(found);
-    if (d === undefined) return undefined;
-    const getter = field(d, 'get');
-    return getter !== undefined ? apply(getter, object, []) : field(d, 'value');
+  // What `find` and `descriptorOf` come to for a read, without the holder:
+  // a descriptor, ATTRIBUTE, or undefined. `wanted` is the name in lower case.
+  const ATTRIBUTE = createObject(null);
+  function readable(object, name, wanted) {
+    const mine = supplied(object, wanted);
+    if (mine !== undefined) return mine;
+    const kinds = kindOf(object);
+    let d = descriptorIn(object, kinds, name, undefined);
+    if (d === undefined) d = descriptorIn(object, kinds, name, wanted);
+    if (d !== undefined) return d;
+    if ((kinds & KIND.element) !== 0 && apply(attribute.has, object, [name])) return ATTRIBUTE;
+    return undefined;
+  }
+  // `wanted` may be left out: the name in lower case.
+  function get(object, name, wanted) {
+    const d = readable(object, name, wanted === undefined ? lowerText(name) : wanted);
+    if (d === undefined) return MISSING;
+    if (d === ATTRIBUTE) return apply(attribute.get, object, [name]);
+    // A descriptor has its own "get" or its own "value": nothing is read
+    // from a prototype the page may have changed.
+    if (hasOwn(d, 'get')) {
+      const getter = d.get;
+      return getter !== undefined ? apply(getter, object, NO_ARGS) : undefined;
+    }
+    return hasOwn(d, 'value') ? d.value : undefined;
   }
 
   // Hexadecimal digits alone, 3 or 6 of them: a colour without its "#".
@@ -202,11 +248,15 @@
     return write(object, found, value);
   }
 
-  function call(object, name, ...args) {
-    const method = get(object, name);
+  // `args` is any array-like: the walk (walk.js) passes one of no prototype.
+  function invoke(object, name, args, wanted) {
+    const method = get(object, name, wanted);
     if (method === MISSING) return MISSING;
     if (typeof method !== 'function') return NOT_A_METHOD;
     return apply(method, object, args);
+  }
+  function call(object, name, ...args) {
+    return invoke(object, name, args);
   }
 
   // What a get or call hands out: a string in its well-formed form (a lone
@@ -226,5 +276,6 @@
     compat[4],
     MISSING,
     NOT_A_METHOD,
+    [get, invoke, MISSING, NOT_A_METHOD],  // for walk.js: the lookup itself, strings as they are
   ];
 })

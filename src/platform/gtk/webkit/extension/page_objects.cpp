@@ -1,8 +1,10 @@
 #include "platform/gtk/webkit/extension/page_objects.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
+#include "platform/gtk/webkit/crossing.h"
 #include "platform/gtk/webkit/extension/page_walk.h"
 #include "platform/gtk/webkit/extension/scripts.h"
 
@@ -27,11 +29,21 @@ wire::Answer Answer(wire::Status status, wire::Value value = {}) {
   return wire::Answer{0, status, std::move(value)};
 }
 
+// A constant's text when a comparison with it can be made in the page's
+// engine: ASCII without "?", which no other text becomes in GBK.
+std::optional<std::string> PlainText(const browser::Variant& constant) {
+  const std::string text = constant.ToText().value_or(std::string());
+  if (!IsAscii(text) || text.find('?') != std::string::npos) return std::nullopt;
+  return text;
+}
+
 }  // namespace
 
 void PageObjects::Reset(JSCContext* main_world) {
   table_.clear();
   get_ = put_ = call_ = adopt_frame_ = missing_ = not_a_method_ = JsValue();
+  new_list_ = collect_ = compile_walk_ = run_walk_ = JsValue();
+  walks_.clear();
   names_.clear();
   main_world_ = GObjectPtr<JSCContext>::Share(main_world);
   const JsValue compat(jsc_context_evaluate_with_source_uri(main_world, kCompatScript, -1, "jlz:compat.js", 1));
@@ -47,6 +59,151 @@ void PageObjects::Reset(JSCContext* main_world) {
   adopt_frame_ = JsValue(jsc_value_object_get_property_at_index(helpers.get(), 3));
   missing_ = JsValue(jsc_value_object_get_property_at_index(helpers.get(), 4));
   not_a_method_ = JsValue(jsc_value_object_get_property_at_index(helpers.get(), 5));
+
+  const JsValue lookup(jsc_value_object_get_property_at_index(helpers.get(), 6));
+  const JsValue make_walk(jsc_context_evaluate_with_source_uri(main_world, kWalkScript, -1, "jlz:walk.js", 1));
+  if (Threw(main_world) || !jsc_value_is_function(make_walk.get())) return;
+  const JsValue number_of(jsc_value_new_function(main_world, nullptr, G_CALLBACK(NumberOf), this, nullptr,
+                                                 G_TYPE_DOUBLE, 1, JSC_TYPE_VALUE));
+  const JsValue same_text(jsc_value_new_function(main_world, nullptr, G_CALLBACK(SameText), this, nullptr,
+                                                 G_TYPE_BOOLEAN, 2, JSC_TYPE_VALUE, G_TYPE_INT));
+  const JsValue through_program(jsc_value_new_function(main_world, nullptr, G_CALLBACK(ThroughProgram), this, nullptr,
+                                                       JSC_TYPE_VALUE, 1, JSC_TYPE_VALUE));
+  JSCValue* walk_params[] = {lookup.get(), number_of.get(), same_text.get(), through_program.get()};
+  const JsValue walk(jsc_value_function_callv(make_walk.get(), 4, walk_params));
+  if (Threw(make_walk.get())) return;
+  new_list_ = JsValue(jsc_value_object_get_property_at_index(walk.get(), 0));
+  collect_ = JsValue(jsc_value_object_get_property_at_index(walk.get(), 1));
+  compile_walk_ = JsValue(jsc_value_object_get_property_at_index(walk.get(), 2));
+  run_walk_ = JsValue(jsc_value_object_get_property_at_index(walk.get(), 3));
+}
+
+JsValue PageObjects::ListOf(std::span<const JsValue> values) {
+  JsValue list(jsc_value_function_callv(new_list_.get(), 0, nullptr));
+  // A call's arguments are bounded: the values go in chunks.
+  constexpr std::size_t kChunk = 1024;
+  std::vector<JSCValue*> params;
+  for (std::size_t start = 0; start < values.size(); start += kChunk) {
+    params.assign(1, list.get());
+    for (std::size_t i = start; i < std::min(values.size(), start + kChunk); ++i) params.push_back(values[i].get());
+    const JsValue done(jsc_value_function_callv(collect_.get(), static_cast<guint>(params.size()), params.data()));
+  }
+  return list;
+}
+
+JsValue PageObjects::CompileWalk(const std::string& bytes, const browser::WalkProgram& program) {
+  if (const auto found = walks_.find(bytes); found != walks_.end()) return found->second;
+  JSCContext* context = main_world_.get();
+  std::string code = std::to_string(program.registers) + ',' + std::to_string(program.lists) + ',' +
+                     std::to_string(program.steps.size());
+  std::string calls;  // the calls' argument registers, after the steps
+  std::size_t call_at = 3 + 6 * program.steps.size();
+  std::vector<JsValue> names;
+  for (const browser::WalkStep& step : program.steps) {
+    std::uint32_t extra = 0;
+    if (step.op == browser::WalkOp::Call) {
+      extra = static_cast<std::uint32_t>(call_at);
+      calls += ',' + std::to_string(step.args.size());
+      for (std::uint16_t arg : step.args) calls += ',' + std::to_string(arg);
+      call_at += 1 + step.args.size();
+    }
+    for (const std::uint32_t number : {static_cast<std::uint32_t>(step.op), std::uint32_t{step.a},
+                                       std::uint32_t{step.b}, step.k, step.target, extra}) {
+      code += ',' + std::to_string(number);
+    }
+    // As a single request's: a name no member can have reaches none.
+    const bool usable = !step.name.empty() && step.name.find('\0') == std::string::npos;
+    names.push_back(usable ? Name(context, EngineText(step.name)) : JsValue(jsc_value_new_null(context)));
+  }
+  code += calls;
+  std::vector<JsValue> constants;
+  std::vector<JsValue> numbers;
+  std::vector<JsValue> texts;
+  for (const browser::Variant& constant : program.constants) {
+    constants.push_back(Import(EngineValue(constant).value_or(std::monostate())));
+    numbers.emplace_back(jsc_value_new_number(context, constant.ToNumber().value_or(0.0)));
+    const auto text = PlainText(constant);
+    texts.push_back(text ? Import(*text) : JsValue(jsc_value_new_null(context)));
+  }
+  const JsValue code_text(jsc_value_new_string(context, code.c_str()));
+  const JsValue name_array = ListOf(names);
+  const JsValue constant_array = ListOf(constants);
+  const JsValue number_array = ListOf(numbers);
+  const JsValue text_array = ListOf(texts);
+  JSCValue* params[] = {code_text.get(), name_array.get(), constant_array.get(), number_array.get(), text_array.get()};
+  JsValue compiled(jsc_value_function_callv(compile_walk_.get(), 5, params));
+  if (Threw(context)) return {};
+  if (walks_.size() >= kWalksKept) walks_.clear();
+  walks_.emplace(bytes, compiled);
+  return compiled;
+}
+
+std::optional<wire::Answer> PageObjects::RunWalkInEngine(const wire::Request& request,
+                                                         const browser::WalkProgram& program) {
+  if (!run_walk_ || !browser::CheckWalk(program)) return std::nullopt;
+  const JsValue compiled = CompileWalk(request.name, program);
+  if (!compiled) return std::nullopt;
+  JSCContext* context = main_world_.get();
+  // A stale start or input is the empty value, as the interpreter has it.
+  const auto incoming = [&](const wire::Value& value) {
+    if (const auto* id = std::get_if<wire::ObjectId>(&value)) {
+      JsValue object = Target(id->id);
+      return object ? object : JsValue(jsc_value_new_undefined(context));
+    }
+    return Import(value);
+  };
+  std::vector<JsValue> inputs;
+  inputs.reserve(request.args.size());
+  for (const wire::Value& arg : request.args) inputs.push_back(incoming(arg));
+  const JsValue root = incoming(wire::ObjectId{request.target});
+  const JsValue input_array = ListOf(inputs);
+  JSCValue* params[] = {compiled.get(), root.get(), input_array.get()};
+  running_ = &program;
+  const JsValue lists(jsc_value_function_callv(run_walk_.get(), 3, params));
+  running_ = nullptr;
+  wire::Answer answer;
+  if (Threw(context)) {
+    answer.status = wire::Status::Failed;
+    return answer;
+  }
+  answer.lists.resize(program.lists);
+  for (std::uint32_t k = 0; k < program.lists; ++k) {
+    const JsValue list(jsc_value_object_get_property_at_index(lists.get(), k));
+    const JsValue count(jsc_value_object_get_property(list.get(), "n"));
+    const auto n = static_cast<guint>(std::max(0, jsc_value_to_int32(count.get())));
+    std::vector<wire::Value>& out = answer.lists[k];
+    out.reserve(n);
+    for (guint i = 0; i < n; ++i) {
+      const JsValue value(jsc_value_object_get_property_at_index(list.get(), i));
+      out.push_back(Export(value.get()));
+    }
+  }
+  return answer;
+}
+
+double PageObjects::NumberOf(JSCValue* text, PageObjects* self) {
+  return ProgramValue(self->Export(text)).ToNumber().value_or(0.0);
+}
+
+gboolean PageObjects::SameText(JSCValue* value, gint constant, PageObjects* self) {
+  const browser::WalkProgram* program = self->running_;
+  if (program == nullptr || constant < 0 || static_cast<std::size_t>(constant) >= program->constants.size()) {
+    return FALSE;
+  }
+  // An object is not exported (it would take a handle): as text it is "".
+  const browser::Variant held = jsc_value_is_object(value) ? browser::Variant() : ProgramValue(self->Export(value));
+  const auto text = [](const browser::Variant& v) { return v.ToText().value_or(std::string()); };
+  return text(held) == text(program->constants[static_cast<std::size_t>(constant)]) ? TRUE : FALSE;
+}
+
+JSCValue* PageObjects::ThroughProgram(JSCValue* text, PageObjects* self) {
+  const wire::Value exported = self->Export(text);
+  const auto* held = std::get_if<std::string>(&exported);
+  const std::string through = EngineText(ProgramText(held != nullptr ? *held : std::string()));
+  GBytes* bytes = g_bytes_new(through.data(), through.size());
+  JSCValue* value = jsc_value_new_string_from_bytes(jsc_value_get_context(text), bytes);
+  g_bytes_unref(bytes);
+  return value;
 }
 
 void PageObjects::AdoptFrame(JSCContext* frame_world) {

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "browser/walk.h"
 #include "platform/gtk/webkit/gobject_ptr.h"
 #include "platform/gtk/webkit/wire.h"
 
@@ -35,6 +36,11 @@ class PageObjects {
   std::optional<wire::Answer> Serve(const wire::Request& request);
 
   size_t HandleCount() const { return table_.size(); }
+
+  // Runs `program` (the bytes of `request.name`) in the page's engine
+  // (walk.js); nothing when the page has no walk helpers, and the caller
+  // runs the interpreter here instead.
+  std::optional<wire::Answer> RunWalkInEngine(const wire::Request& request, const browser::WalkProgram& program);
 
   // What a get, put or call came to; the value is the engine's own (empty for a put).
   struct Outcome {
@@ -58,11 +64,24 @@ class PageObjects {
   JsValue Name(JSCContext* context, const std::string& name);
   static constexpr size_t kNamesKept = 256;
 
+  // A list of walk.js (no prototype, `n` entries) holding `values`.
+  JsValue ListOf(std::span<const JsValue> values);
+  // The program as walk.js takes it, made once per page for each program.
+  JsValue CompileWalk(const std::string& bytes, const browser::WalkProgram& program);
+  static constexpr size_t kWalksKept = 64;  // a find's text is in its program: many are made once
+  // What walk.js asks of the program's own rules, for the walk that runs.
+  static double NumberOf(JSCValue* text, PageObjects* self);
+  static gboolean SameText(JSCValue* value, gint constant, PageObjects* self);
+  static JSCValue* ThroughProgram(JSCValue* text, PageObjects* self);
+
   GObjectPtr<JSCContext> main_world_;  // the main frame's world, whose document is handle 0
   std::unordered_map<std::uint64_t, JsValue> table_;
-  JsValue get_, put_, call_, adopt_frame_;          // bridge.js
-  JsValue missing_, not_a_method_;                  // what its helpers answer for those (objects of its own)
-  std::unordered_map<std::string, JsValue> names_;  // in the world of get_
+  JsValue get_, put_, call_, adopt_frame_;                // bridge.js
+  JsValue missing_, not_a_method_;                        // what its helpers answer for those (objects of its own)
+  std::unordered_map<std::string, JsValue> names_;        // in the world of get_
+  JsValue new_list_, collect_, compile_walk_, run_walk_;  // walk.js
+  std::unordered_map<std::string, JsValue> walks_;        // compiled programs, by their bytes
+  const browser::WalkProgram* running_ = nullptr;         // the walk that runs, for the natives
 };
 
 }  // namespace jlz::webkit

@@ -1,6 +1,6 @@
 #pragma once
 // The scripts the extension evaluates in the page's own world, kept as
-// compat.js and bridge.js beside this file and compiled in.
+// compat.js, bridge.js and walk.js beside this file and compiled in.
 
 namespace jlz::webkit {
 
@@ -11,5 +11,8 @@ extern const char* const kCompatScript;
 // helpers get(object, name), put(object, name, value), call(object, name,
 // ...args) and adoptFrame(window, eval).
 extern const char* const kBridgeScript;
+// Evaluated last: a function that takes the bridge's lookup and the
+// program's conversions and returns compile and run of a walk.
+extern const char* const kWalkScript;
 
 }  // namespace jlz::webkit
