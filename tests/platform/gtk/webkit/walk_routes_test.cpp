@@ -271,6 +271,53 @@ TEST_F(WalkRoutesTest, AWalksConversionsAnswerAlikeOnBothRoutes) {
   EXPECT_NE(host.second.find("[string:x?y]"), std::string::npos) << host.second;
 }
 
+// A walk keeps what it found for a prototype only while nothing it runs can
+// be the page's script: a page's getter or method that changes the prototype
+// is seen by the next read, as call by call.
+TEST_F(WalkRoutesTest, AMemberThePageChangesDuringAWalkIsReadAfresh) {
+  browser::WalkBuilder w;
+  using Reg = browser::WalkBuilder::Reg;
+  const Reg inputs = w.NewRegister();
+  const Reg count = w.NewRegister();
+  const Reg input = w.NewRegister();
+  const Reg value = w.NewRegister();
+  w.Call(inputs, w.Root(), "getElementsByTagName", {w.Constant(browser::Variant("input"))});
+  w.Get(value, inputs, "length");
+  w.Whole(count, value);
+  w.Loop(count, [&](Reg i) {
+    w.Call(input, inputs, "item", {i});
+    for (const char* member : {"label", "turn", "label", "label"}) {
+      w.Get(value, input, member);
+      w.Emit(0, value);
+    }
+    w.Call(value, input, "turnByCall");
+    w.Emit(0, value);
+    w.Get(value, input, "label");
+    w.Emit(0, value);
+  });
+  const browser::WalkProgram program = w.Finish(1);
+
+  PageServer server;
+  server.Start();
+  const std::string address = server.Url("/prototypes.html");
+  const WindowHandle browser = OpenBrowser(address);
+  ASSERT_TRUE(WaitForPage(browser));
+  const auto run = [&](WalkRoute route) {
+    browser::SetWalkRoute(route);
+    EXPECT_TRUE(Load(browser, address));  // the page's count starts again
+    EXPECT_TRUE(page->AttachToWindow(browser));
+    std::string answers;
+    const browser::WalkLists lists = browser::Walk(page->GetDocument(), program);
+    for (const browser::Variant& v : lists[0]) {
+      answers += v.ToText().value_or("?") + ";";
+    }
+    return answers;
+  };
+  const std::string host = run(WalkRoute::Host);
+  EXPECT_EQ(host, run(WalkRoute::CallByCall));
+  EXPECT_EQ(host.substr(0, 47), "label 0;1;label 1;label 1;11;label 11;label 11;");
+}
+
 TEST_F(WalkRoutesTest, TheElementsHandedBackAreThePagesOwnObjects) {
   PageServer server;
   server.Start();

@@ -90,16 +90,19 @@
     const key = keyInAnyCase(holder, wanted);
     return key === undefined ? undefined : ownDescriptor(holder, key);
   }
-  function descriptorIn(object, kinds, name, wanted) {
+  // `found.onPrototype` tells whether the holder was one of the prototypes.
+  function descriptorIn(object, kinds, name, wanted, found) {
     const prototypesFirst = (kinds & KIND.node) !== 0;
     const window = (kinds & KIND.window) !== 0;
     let d;
+    found.onPrototype = false;
     if (!prototypesFirst && (d = ownIn(object, name, wanted)) !== undefined) return d;
     let named = null;
     for (let p = getPrototypeOf(object); p !== null; p = getPrototypeOf(p)) {
       if (window && isNamedProperties(p)) {
         if (named === null) named = p;
       } else if ((d = ownIn(p, name, wanted)) !== undefined) {
+        found.onPrototype = true;
         return d;
       }
     }
@@ -107,6 +110,7 @@
     if (named !== null && (d = ownIn(named, name, wanted)) !== undefined) return d;
     return undefined;
   }
+
   function lowerText(text) {
     return apply(lower, text, []);
   }
@@ -168,19 +172,29 @@
   // What `find` and `descriptorOf` come to for a read, without the holder:
   // a descriptor, ATTRIBUTE, or undefined. `wanted` is the name in lower case.
   const ATTRIBUTE = createObject(null);
-  function readable(object, name, wanted) {
+  // `found.shared` tells whether the answer holds for every object of the
+  // same prototype: a member we supply (it goes by the prototype's kinds),
+  // or, on a node, a member of its exact name on a prototype (they answer
+  // before the node's own). A walk keeps those for its later reads.
+  const scratch = createObject(null);
+  function readable(object, name, wanted, found) {
     const mine = supplied(object, wanted);
+    found.shared = true;
+    found.ours = mine !== undefined;
     if (mine !== undefined) return mine;
     const kinds = kindOf(object);
-    let d = descriptorIn(object, kinds, name, undefined);
-    if (d === undefined) d = descriptorIn(object, kinds, name, wanted);
+    let d = descriptorIn(object, kinds, name, undefined, found);
+    found.shared = found.onPrototype && (kinds & KIND.node) !== 0;
+    if (d === undefined) {
+      d = descriptorIn(object, kinds, name, wanted, found);
+      found.shared = false;
+    }
     if (d !== undefined) return d;
     if ((kinds & KIND.element) !== 0 && apply(attribute.has, object, [name])) return ATTRIBUTE;
     return undefined;
   }
-  // `wanted` may be left out: the name in lower case.
-  function get(object, name, wanted) {
-    const d = readable(object, name, wanted === undefined ? lowerText(name) : wanted);
+  // The value a read of what `readable` found gives.
+  function readFound(object, name, d) {
     if (d === undefined) return MISSING;
     if (d === ATTRIBUTE) return apply(attribute.get, object, [name]);
     // A descriptor has its own "get" or its own "value": nothing is read
@@ -190,6 +204,10 @@
       return getter !== undefined ? apply(getter, object, NO_ARGS) : undefined;
     }
     return hasOwn(d, 'value') ? d.value : undefined;
+  }
+  // `wanted` may be left out: the name in lower case.
+  function get(object, name, wanted) {
+    return readFound(object, name, readable(object, name, wanted === undefined ? lowerText(name) : wanted, scratch));
   }
 
   // Hexadecimal digits alone, 3 or 6 of them: a colour without its "#".
@@ -259,6 +277,25 @@
     return invoke(object, name, args);
   }
 
+  // The page's table of handles: the objects the program holds, by number.
+  // The extension numbers them (never twice in its life); a walk keeps its
+  // objects here itself, so a thousand of them cost no call each.
+  const MapCtor = Map;
+  const mapGet = Map.prototype.get;
+  const mapSet = Map.prototype.set;
+  const mapDelete = Map.prototype.delete;
+  const handles = new MapCtor();
+  function keep(object, id) {
+    apply(mapSet, handles, [id, object]);
+  }
+  function held(id) {
+    return apply(mapGet, handles, [id]);
+  }
+  // `ids`: a Float64Array of `count` (its own length is a getter the page can change).
+  function release(ids, count) {
+    for (let i = 0; i < count; i++) apply(mapDelete, handles, [ids[i]]);
+  }
+
   // What a get or call hands out: a string in its well-formed form (a lone
   // surrogate as U+FFFD, which is what it becomes in UTF-8 in any case), so
   // the engine's own UTF-8 conversion carries it whole.
@@ -276,6 +313,10 @@
     compat[4],
     MISSING,
     NOT_A_METHOD,
-    [get, invoke, MISSING, NOT_A_METHOD],  // for walk.js: the lookup itself, strings as they are
+    // For walk.js: the lookup, strings as they are.
+    [get, invoke, MISSING, NOT_A_METHOD, keep, held, readable, readFound],
+    keep,
+    held,
+    release,
   ];
 })

@@ -29,6 +29,17 @@ wire::Answer Answer(wire::Status status, wire::Value value = {}) {
   return wire::Answer{0, status, std::move(value)};
 }
 
+// A value's kind as walk.js carries it (its EMPTY, FALSE, ...).
+enum : std::uint8_t {
+  kEmptyValue = 0,
+  kFalseValue = 1,
+  kTrueValue = 2,
+  kNumberValue = 3,
+  kStringValue = 4,
+  kObjectValue = 5,
+  kDocumentValue = 6,
+};
+
 // A constant's text when a comparison with it can be made in the page's
 // engine: ASCII without "?", which no other text becomes in GBK.
 std::optional<std::string> PlainText(const browser::Variant& constant) {
@@ -40,7 +51,7 @@ std::optional<std::string> PlainText(const browser::Variant& constant) {
 }  // namespace
 
 void PageObjects::Reset(JSCContext* main_world) {
-  table_.clear();
+  keep_ = held_ = release_ = JsValue();
   get_ = put_ = call_ = adopt_frame_ = missing_ = not_a_method_ = JsValue();
   new_list_ = collect_ = compile_walk_ = run_walk_ = JsValue();
   walks_.clear();
@@ -59,6 +70,9 @@ void PageObjects::Reset(JSCContext* main_world) {
   adopt_frame_ = JsValue(jsc_value_object_get_property_at_index(helpers.get(), 3));
   missing_ = JsValue(jsc_value_object_get_property_at_index(helpers.get(), 4));
   not_a_method_ = JsValue(jsc_value_object_get_property_at_index(helpers.get(), 5));
+  keep_ = JsValue(jsc_value_object_get_property_at_index(helpers.get(), 7));
+  held_ = JsValue(jsc_value_object_get_property_at_index(helpers.get(), 8));
+  release_ = JsValue(jsc_value_object_get_property_at_index(helpers.get(), 9));
 
   const JsValue lookup(jsc_value_object_get_property_at_index(helpers.get(), 6));
   const JsValue make_walk(jsc_context_evaluate_with_source_uri(main_world, kWalkScript, -1, "jlz:walk.js", 1));
@@ -144,38 +158,90 @@ std::optional<wire::Answer> PageObjects::RunWalkInEngine(const wire::Request& re
   const JsValue compiled = CompileWalk(request.name, program);
   if (!compiled) return std::nullopt;
   JSCContext* context = main_world_.get();
-  // A stale start or input is the empty value, as the interpreter has it.
-  const auto incoming = [&](const wire::Value& value) {
-    if (const auto* id = std::get_if<wire::ObjectId>(&value)) {
-      JsValue object = Target(id->id);
-      return object ? object : JsValue(jsc_value_new_undefined(context));
+  // The start: a stale one is the empty value, as the interpreter has it.
+  JsValue root = Target(request.target);
+  if (!root) root = JsValue(jsc_value_new_undefined(context));
+  // The inputs in walk.js's form: a kind and a number each, strings apart.
+  const std::size_t count = request.args.size();
+  const JsValue kinds(jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, count));
+  const JsValue numbers(jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_FLOAT64, count));
+  auto* kind = static_cast<std::uint8_t*>(jsc_value_typed_array_get_data(kinds.get(), nullptr));
+  auto* number = static_cast<double*>(jsc_value_typed_array_get_data(numbers.get(), nullptr));
+  std::vector<JsValue> strings;
+  bool document_wanted = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    const wire::Value& arg = request.args[i];
+    number[i] = 0;
+    if (const auto* id = std::get_if<wire::ObjectId>(&arg)) {
+      document_wanted = document_wanted || id->id == wire::kCurrentDocument;
+      kind[i] = id->id == wire::kCurrentDocument ? kDocumentValue : kObjectValue;
+      number[i] = static_cast<double>(id->id);
+    } else if (const auto* flag = std::get_if<bool>(&arg)) {
+      kind[i] = *flag ? kTrueValue : kFalseValue;
+    } else if (const auto* whole = std::get_if<std::int32_t>(&arg)) {
+      kind[i] = kNumberValue;
+      number[i] = *whole;
+    } else if (const auto* real = std::get_if<double>(&arg)) {
+      kind[i] = kNumberValue;
+      number[i] = *real;
+    } else if (std::holds_alternative<std::string>(arg)) {
+      kind[i] = kStringValue;
+      number[i] = static_cast<double>(strings.size());
+      strings.push_back(Import(arg));
+    } else {
+      kind[i] = kEmptyValue;
     }
-    return Import(value);
-  };
-  std::vector<JsValue> inputs;
-  inputs.reserve(request.args.size());
-  for (const wire::Value& arg : request.args) inputs.push_back(incoming(arg));
-  const JsValue root = incoming(wire::ObjectId{request.target});
-  const JsValue input_array = ListOf(inputs);
-  JSCValue* params[] = {compiled.get(), root.get(), input_array.get()};
+  }
+  const JsValue string_list = ListOf(strings);
+  JsValue document = document_wanted ? CurrentDocument() : JsValue();
+  if (!document) document = JsValue(jsc_value_new_undefined(context));
+  const JsValue input_count(jsc_value_new_number(context, static_cast<double>(count)));
+  const JsValue first_id(jsc_value_new_number(context, static_cast<double>(next_handle + 1)));
+  JSCValue* params[] = {compiled.get(), root.get(),        input_count.get(), kinds.get(),
+                        numbers.get(),  string_list.get(), document.get(),    first_id.get()};
   running_ = &program;
-  const JsValue lists(jsc_value_function_callv(run_walk_.get(), 3, params));
+  const JsValue out(jsc_value_function_callv(run_walk_.get(), std::size(params), params));
   running_ = nullptr;
   wire::Answer answer;
   if (Threw(context)) {
     answer.status = wire::Status::Failed;
     return answer;
   }
+  const auto property = [&](const char* name) { return JsValue(jsc_value_object_get_property(out.get(), name)); };
+  const JsValue out_kinds = property("kinds");
+  const JsValue out_numbers = property("numbers");
+  const JsValue out_counts = property("counts");
+  const JsValue out_strings = property("strings");
+  next_handle += static_cast<std::uint64_t>(jsc_value_to_double(property("handles").get()));
+  gsize total = 0;
+  gsize lists = 0;
+  const auto* out_kind = static_cast<const std::uint8_t*>(jsc_value_typed_array_get_data(out_kinds.get(), &total));
+  const auto* out_number = static_cast<const double*>(jsc_value_typed_array_get_data(out_numbers.get(), nullptr));
+  const auto* out_count = static_cast<const double*>(jsc_value_typed_array_get_data(out_counts.get(), &lists));
+  if (lists != program.lists) {
+    answer.status = wire::Status::Failed;
+    return answer;
+  }
   answer.lists.resize(program.lists);
+  std::size_t at = 0;
   for (std::uint32_t k = 0; k < program.lists; ++k) {
-    const JsValue list(jsc_value_object_get_property_at_index(lists.get(), k));
-    const JsValue count(jsc_value_object_get_property(list.get(), "n"));
-    const auto n = static_cast<guint>(std::max(0, jsc_value_to_int32(count.get())));
-    std::vector<wire::Value>& out = answer.lists[k];
-    out.reserve(n);
-    for (guint i = 0; i < n; ++i) {
-      const JsValue value(jsc_value_object_get_property_at_index(list.get(), i));
-      out.push_back(Export(value.get()));
+    const auto n = static_cast<std::size_t>(out_count[k]);
+    std::vector<wire::Value>& list = answer.lists[k];
+    list.reserve(n);
+    for (std::size_t i = 0; i < n && at < total; ++i, ++at) {
+      switch (out_kind[at]) {
+        case kFalseValue: list.emplace_back(false); break;
+        case kTrueValue: list.emplace_back(true); break;
+        case kNumberValue: list.emplace_back(out_number[at]); break;
+        case kStringValue: {
+          const JsValue text(
+              jsc_value_object_get_property_at_index(out_strings.get(), static_cast<guint>(out_number[at])));
+          list.push_back(Export(text.get()));
+          break;
+        }
+        case kObjectValue: list.emplace_back(wire::ObjectId{static_cast<std::uint64_t>(out_number[at])}); break;
+        default: list.emplace_back(std::monostate()); break;
+      }
     }
   }
   return answer;
@@ -217,7 +283,7 @@ void PageObjects::AdoptFrame(JSCContext* frame_world) {
 }
 
 std::optional<wire::Answer> PageObjects::Serve(const wire::Request& request) {
-  for (std::uint64_t id : request.releases) table_.erase(id);
+  Release(request.releases);
   if (request.op == wire::Op::Release) return std::nullopt;
   wire::Answer answer = Answer(wire::Status::Stale);
   if (request.op == wire::Op::Walk) {
@@ -234,10 +300,24 @@ std::optional<wire::Answer> PageObjects::Serve(const wire::Request& request) {
   return answer;
 }
 
+void PageObjects::Release(std::span<const std::uint64_t> ids) {
+  if (ids.empty() || !release_) return;
+  JSCContext* context = jsc_value_get_context(release_.get());
+  const JsValue list(jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_FLOAT64, ids.size()));
+  auto* numbers = static_cast<double*>(jsc_value_typed_array_get_data(list.get(), nullptr));
+  for (std::size_t i = 0; i < ids.size(); ++i) numbers[i] = static_cast<double>(ids[i]);
+  const JsValue count(jsc_value_new_number(context, static_cast<double>(ids.size())));
+  JSCValue* params[] = {list.get(), count.get()};
+  const JsValue done(jsc_value_function_callv(release_.get(), 2, params));
+}
+
 JsValue PageObjects::Target(std::uint64_t id) {
   if (id == wire::kCurrentDocument) return CurrentDocument();
-  const auto found = table_.find(id);
-  return found != table_.end() ? found->second : JsValue();
+  if (!held_) return {};
+  const JsValue number(jsc_value_new_number(jsc_value_get_context(held_.get()), static_cast<double>(id)));
+  JSCValue* params[] = {number.get()};
+  JsValue found(jsc_value_function_callv(held_.get(), 1, params));
+  return jsc_value_is_undefined(found.get()) ? JsValue() : found;
 }
 
 JsValue PageObjects::CurrentDocument() {
@@ -285,8 +365,11 @@ JsValue PageObjects::Name(JSCContext* context, const std::string& name) {
 
 wire::Value PageObjects::Export(JSCValue* value) {
   if (jsc_value_is_object(value)) {
+    if (!keep_) return std::monostate();
     const std::uint64_t id = ++next_handle;
-    table_.emplace(id, JsValue::Share(value));
+    const JsValue number(jsc_value_new_number(jsc_value_get_context(keep_.get()), static_cast<double>(id)));
+    JSCValue* params[] = {value, number.get()};
+    const JsValue kept(jsc_value_function_callv(keep_.get(), 2, params));
     return wire::ObjectId{id};
   }
   if (jsc_value_is_string(value)) {

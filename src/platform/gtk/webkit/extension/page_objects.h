@@ -1,9 +1,9 @@
 #pragma once
-// One page's table of handles and the get, put and call that the bridge
-// asks for, carried out on the engine's object model through the
-// JavaScriptCore GLib API in the page's own world, by the lookup of
-// bridge.js. Member names and values arrive as values and are used as
-// values: nothing here builds script text.
+// One page's table of handles (kept in the page's engine by bridge.js) and
+// the get, put, call and walk that the bridge asks for, carried out on the
+// engine's object model through the JavaScriptCore GLib API in the page's
+// own world, by the lookup of bridge.js. Member names and values arrive as
+// values and are used as values: nothing here builds script text.
 
 #include <webkit2/webkit-web-extension.h>
 
@@ -35,8 +35,6 @@ class PageObjects {
   // Runs one request; nothing for a request that wants no answer.
   std::optional<wire::Answer> Serve(const wire::Request& request);
 
-  size_t HandleCount() const { return table_.size(); }
-
   // Runs `program` (the bytes of `request.name`) in the page's engine
   // (walk.js); nothing when the page has no walk helpers, and the caller
   // runs the interpreter here instead.
@@ -58,6 +56,7 @@ class PageObjects {
 
  private:
   JsValue CurrentDocument();
+  void Release(std::span<const std::uint64_t> ids);
   // A member name as the engine's string. The names a page object asks for
   // are few and asked for again and again (a catalogue reads "type" some
   // thousands of times), so the first ones are kept for the page's life.
@@ -74,9 +73,9 @@ class PageObjects {
   static gboolean SameText(JSCValue* value, gint constant, PageObjects* self);
   static JSCValue* ThroughProgram(JSCValue* text, PageObjects* self);
 
-  GObjectPtr<JSCContext> main_world_;  // the main frame's world, whose document is handle 0
-  std::unordered_map<std::uint64_t, JsValue> table_;
+  GObjectPtr<JSCContext> main_world_;                     // the main frame's world, whose document is handle 0
   JsValue get_, put_, call_, adopt_frame_;                // bridge.js
+  JsValue keep_, held_, release_;                         // its table of handles
   JsValue missing_, not_a_method_;                        // what its helpers answer for those (objects of its own)
   std::unordered_map<std::string, JsValue> names_;        // in the world of get_
   JsValue new_list_, collect_, compile_walk_, run_walk_;  // walk.js

@@ -20,14 +20,27 @@
 // prototype, so a page's setters on Array.prototype see nothing.
 (function (lookup, numberOf, sameTextAs, throughProgram) {
   'use strict';
-  const get = lookup[0];
-  const invoke = lookup[1];
   const MISSING = lookup[2];
-  const NOT_A_METHOD = lookup[3];
+  const keep = lookup[4];
+  const held = lookup[5];
+  const readable = lookup[6];
+  const readFound = lookup[7];
   const apply = Reflect.apply;
   const createObject = Object.create;
+  const getPrototypeOf = Reflect.getPrototypeOf;
+  const hasOwn = Object.hasOwn;
+  const functionText = Function.prototype.toString;
+  const includes = String.prototype.includes;
+  const MapCtor = Map;
+  const mapGet = Map.prototype.get;
+  const mapSet = Map.prototype.set;
+  const WeakMapCtor = WeakMap;
+  const weakGet = WeakMap.prototype.get;
+  const weakSet = WeakMap.prototype.set;
   const charCodeAt = String.prototype.charCodeAt;
   const Int32ArrayCtor = Int32Array;
+  const Uint8ArrayCtor = Uint8Array;
+  const Float64ArrayCtor = Float64Array;
   const lower = String.prototype.toLowerCase;
   const toWellFormed = String.prototype.toWellFormed;
   const exec = RegExp.prototype.exec;
@@ -85,17 +98,94 @@
     return typeof value === 'string' && !matches(ASCII, value) ? throughProgram(value) : value;
   }
 
-  function read(object, name, wanted) {
+  // What the lookup found for a member of the objects of one prototype,
+  // kept while a walk runs as long as nothing it calls can run the page's
+  // script (which could change the prototypes): a catalogue reads "type"
+  // thousands of times and finds it on the same prototype each time.
+  // Only answers that hold for every object of the prototype are kept (see
+  // `readable`). By prototype, then by the step's member.
+  let kept = new MapCtor();
+  const found = createObject(null);
+  // The engine's own functions, by their text, which the page cannot change.
+  const builtIn = new WeakMapCtor();
+  function isBuiltIn(fn) {
+    let known = apply(weakGet, builtIn, [fn]);
+    if (known === undefined) {
+      let text = '';
+      try {
+        text = apply(functionText, fn, []);
+      } catch (e) {}
+      known = apply(includes, text, ['[native code]']);
+      apply(weakSet, builtIn, [fn, known]);
+    }
+    return known;
+  }
+  // A read through `d` runs no script of the page: a value, our own member,
+  // or a getter of the engine's.
+  function readRunsNoScript(d, ours) {
+    if (ours || !hasOwnGet(d)) return true;
+    const getter = d.get;
+    return getter === undefined || isBuiltIn(getter);
+  }
+  function hasOwnGet(d) {
+    return typeof d === 'object' && d !== null && hasOwn(d, 'get');
+  }
+  // Methods that only look things up, whether the engine's or ours.
+  const LOOKUPS = createObject(null);
+  LOOKUPS.item = LOOKUPS.tags = LOOKUPS.nameditem = LOOKUPS.getelementsbytagname = true;
+  LOOKUPS.getelementbyid = LOOKUPS.getattribute = LOOKUPS.hasattribute = true;
+
+  // The member's record: {d, ours} as `readable` found it, kept or not.
+  // Reads follow each other on one element, so the last prototype's members
+  // are at hand.
+  let lastProto = null;
+  let lastByMember;
+  function resolve(object, name, wanted, index) {
+    const proto = getPrototypeOf(object);
+    let byMember;
+    if (proto !== null) {
+      if (proto === lastProto) {
+        byMember = lastByMember;
+      } else {
+        byMember = apply(mapGet, kept, [proto]);
+        lastProto = proto;
+        lastByMember = byMember;
+      }
+      if (byMember !== undefined && byMember[index] !== undefined) return byMember[index];
+    }
+    const record = createObject(null);
+    record.d = readable(object, name, wanted, found);
+    record.ours = found.ours;
+    if (!readRunsNoScript(record.d, record.ours)) {
+      forget();
+    } else if (found.shared && proto !== null && record.d !== undefined) {
+      if (byMember === undefined) {
+        byMember = createObject(null);
+        apply(mapSet, kept, [proto, byMember]);
+        lastProto = proto;
+        lastByMember = byMember;
+      }
+      byMember[index] = record;
+    }
+    return record;
+  }
+  function forget() {
+    kept = new MapCtor();
+    lastProto = null;
+    lastByMember = undefined;
+  }
+
+  function read(object, name, wanted, index) {
     if (name === null || !isObject(object)) return undefined;
     let value;
     try {
-      value = get(object, name, wanted);
+      value = readFound(object, name, resolve(object, name, wanted, index).d);
     } catch (e) {
       return undefined;  // the page's own getter threw
     }
     return value === MISSING ? undefined : plain(value);
   }
-  function callOn(object, name, wanted, code, at, r) {
+  function callOn(object, name, wanted, index, code, at, r) {
     if (name === null || !isObject(object)) return undefined;
     const count = code[at];
     const args = createObject(null);
@@ -103,11 +193,15 @@
     args.length = count;
     let value;
     try {
-      value = invoke(object, name, args, wanted);
+      const record = resolve(object, name, wanted, index);
+      const method = readFound(object, name, record.d);
+      if (method === MISSING || typeof method !== 'function') return undefined;
+      if (!(LOOKUPS[wanted] === true && (record.ours || isBuiltIn(method)))) forget();
+      value = apply(method, object, args);
     } catch (e) {
       return undefined;
     }
-    return value === MISSING || value === NOT_A_METHOD ? undefined : plain(value);
+    return plain(value);
   }
 
   // A list the extension fills, `n` entries, in calls of `collect`: the
@@ -155,8 +249,80 @@
     return program;
   }
 
+  // Values as they cross to the extension and back, in one piece: a kind and
+  // a number each (a string's place among `strings`, an object's handle).
+  const EMPTY = 0, FALSE = 1, TRUE = 2, NUMBER_VALUE = 3, STRING = 4, OBJECT = 5, DOCUMENT = 6;
+  function decode(count, kinds, numbers, strings, document) {
+    const values = newList();
+    for (let i = 0; i < count; i++) {
+      let value;
+      switch (kinds[i]) {
+        case FALSE: value = false; break;
+        case TRUE: value = true; break;
+        case NUMBER_VALUE: value = numbers[i]; break;
+        case STRING: value = strings[numbers[i]]; break;
+        case OBJECT: value = held(numbers[i]); break;  // a stale one is empty
+        case DOCUMENT: value = document; break;
+        default: value = undefined;
+      }
+      values[values.n++] = value;
+    }
+    return values;
+  }
+  // The output lists in that form, their objects kept as handles from `firstId` on.
+  function encode(lists, listCount, firstId) {
+    let total = 0;
+    for (let k = 0; k < listCount; k++) total += lists[k].n;
+    const kinds = new Uint8ArrayCtor(total);
+    const numbers = new Float64ArrayCtor(total);
+    const counts = new Float64ArrayCtor(listCount);
+    const strings = newList();
+    let at = 0;
+    let id = firstId;
+    for (let k = 0; k < listCount; k++) {
+      const list = lists[k];
+      counts[k] = list.n;
+      for (let i = 0; i < list.n; i++, at++) {
+        const value = list[i];
+        switch (typeof value) {
+          case 'number':
+            kinds[at] = NUMBER_VALUE;
+            numbers[at] = value;
+            break;
+          case 'boolean': kinds[at] = value ? TRUE : FALSE; break;
+          case 'string':
+            kinds[at] = STRING;
+            numbers[at] = strings.n;
+            strings[strings.n++] = value;
+            break;
+          default:
+            if (isObject(value)) {
+              kinds[at] = OBJECT;
+              numbers[at] = id;
+              keep(value, id++);
+            }
+        }
+      }
+    }
+    const answer = createObject(null);
+    answer.kinds = kinds;
+    answer.numbers = numbers;
+    answer.counts = counts;
+    answer.strings = strings;
+    answer.handles = id - firstId;
+    return answer;
+  }
+
+  // Runs `program` from `root` over the inputs (decoded as above); the
+  // output lists, encoded, their objects kept from handle `firstId` on.
+  function run(program, root, inputCount, kinds, numbers, strings, document, firstId) {
+    const inputs = decode(inputCount, kinds, numbers, strings, document);
+    return encode(interpret(program, root, inputs), program.code[1], firstId);
+  }
+
   // The output lists: objects of no prototype, `n` entries each.
-  function run(program, root, inputs) {
+  function interpret(program, root, inputs) {
+    forget();
     const code = program.code;
     const names = program.names;
     const lowered = program.lowered;
@@ -172,19 +338,14 @@
       list.n = 0;
       lists[k] = list;
     }
-    const emit = function (k, value) {
-      const list = lists[k];
-      list[list.n] = value;
-      list.n = list.n + 1;
-    };
     for (let step = 0; step < stepCount;) {
       const at = 3 + STEP * step++;
       const a = code[at + A];
       const b = code[at + B];
       const k = code[at + K];
       switch (code[at + OP]) {
-        case GET: r[a] = read(r[b], names[step - 1], lowered[step - 1]); break;
-        case CALL: r[a] = callOn(r[b], names[step - 1], lowered[step - 1], code, code[at + X], r); break;
+        case GET: r[a] = read(r[b], names[step - 1], lowered[step - 1], step - 1); break;
+        case CALL: r[a] = callOn(r[b], names[step - 1], lowered[step - 1], step - 1, code, code[at + X], r); break;
         case LOAD: r[a] = program.constants[k]; break;
         case INPUT: {
           const index = asNumber(r[b]);
@@ -207,8 +368,13 @@
           if (sameText(r[a], program.texts[k], k)) step = code[at + TARGET];
           break;
         case JUMP: step = code[at + TARGET]; break;
-        case EMIT: emit(k, r[a]); break;
-        case EMIT_OBJECT: emit(k, isObject(r[a]) ? r[a] : undefined); break;
+        case EMIT:
+        case EMIT_OBJECT: {
+          const list = lists[k];
+          const value = r[a];
+          list[list.n++] = code[at + OP] === EMIT || isObject(value) ? value : undefined;
+          break;
+        }
         default: return lists;  // STOP
       }
     }
