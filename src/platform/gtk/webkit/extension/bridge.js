@@ -103,6 +103,7 @@
         if (named === null) named = p;
       } else if ((d = ownIn(p, name, wanted)) !== undefined) {
         found.onPrototype = true;
+        found.holder = p;
         return d;
       }
     }

@@ -105,8 +105,11 @@ JsValue PageObjects::ListOf(std::span<const JsValue> values) {
   return list;
 }
 
-JsValue PageObjects::CompileWalk(const std::string& bytes, const browser::WalkProgram& program) {
-  if (const auto found = walks_.find(bytes); found != walks_.end()) return found->second;
+const PageObjects::CompiledWalk* PageObjects::CompileWalk(const std::string& bytes) {
+  if (const auto found = walks_.find(bytes); found != walks_.end()) return &found->second;
+  auto decoded = browser::DecodeWalk(bytes);
+  if (!decoded || !browser::CheckWalk(*decoded)) return nullptr;
+  const browser::WalkProgram& program = *decoded;
   JSCContext* context = main_world_.get();
   std::string code = std::to_string(program.registers) + ',' + std::to_string(program.lists) + ',' +
                      std::to_string(program.steps.size());
@@ -146,17 +149,16 @@ JsValue PageObjects::CompileWalk(const std::string& bytes, const browser::WalkPr
   const JsValue text_array = ListOf(texts);
   JSCValue* params[] = {code_text.get(), name_array.get(), constant_array.get(), number_array.get(), text_array.get()};
   JsValue compiled(jsc_value_function_callv(compile_walk_.get(), 5, params));
-  if (Threw(context)) return {};
+  if (Threw(context)) return nullptr;
   if (walks_.size() >= kWalksKept) walks_.clear();
-  walks_.emplace(bytes, compiled);
-  return compiled;
+  return &walks_.emplace(bytes, CompiledWalk{std::move(*decoded), std::move(compiled)}).first->second;
 }
 
-std::optional<wire::Answer> PageObjects::RunWalkInEngine(const wire::Request& request,
-                                                         const browser::WalkProgram& program) {
-  if (!run_walk_ || !browser::CheckWalk(program)) return std::nullopt;
-  const JsValue compiled = CompileWalk(request.name, program);
-  if (!compiled) return std::nullopt;
+std::optional<wire::Answer> PageObjects::RunWalkInEngine(const wire::Request& request) {
+  if (!run_walk_) return std::nullopt;
+  const CompiledWalk* walk = CompileWalk(request.name);
+  if (walk == nullptr) return wire::Answer{request.seq, wire::Status::Failed, {}};
+  const browser::WalkProgram& program = walk->program;
   JSCContext* context = main_world_.get();
   // The start: a stale one is the empty value, as the interpreter has it.
   JsValue root = Target(request.target);
@@ -197,8 +199,8 @@ std::optional<wire::Answer> PageObjects::RunWalkInEngine(const wire::Request& re
   if (!document) document = JsValue(jsc_value_new_undefined(context));
   const JsValue input_count(jsc_value_new_number(context, static_cast<double>(count)));
   const JsValue first_id(jsc_value_new_number(context, static_cast<double>(next_handle + 1)));
-  JSCValue* params[] = {compiled.get(), root.get(),        input_count.get(), kinds.get(),
-                        numbers.get(),  string_list.get(), document.get(),    first_id.get()};
+  JSCValue* params[] = {walk->code.get(), root.get(),        input_count.get(), kinds.get(),
+                        numbers.get(),    string_list.get(), document.get(),    first_id.get()};
   running_ = &program;
   const JsValue out(jsc_value_function_callv(run_walk_.get(), std::size(params), params));
   running_ = nullptr;

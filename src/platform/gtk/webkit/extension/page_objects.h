@@ -35,10 +35,10 @@ class PageObjects {
   // Runs one request; nothing for a request that wants no answer.
   std::optional<wire::Answer> Serve(const wire::Request& request);
 
-  // Runs `program` (the bytes of `request.name`) in the page's engine
-  // (walk.js); nothing when the page has no walk helpers, and the caller
-  // runs the interpreter here instead.
-  std::optional<wire::Answer> RunWalkInEngine(const wire::Request& request, const browser::WalkProgram& program);
+  // Runs the walk whose program is `request.name` in the page's engine
+  // (walk.js); a failure for bytes that are no sound program; nothing when
+  // the page has no walk helpers.
+  std::optional<wire::Answer> RunWalkInEngine(const wire::Request& request);
 
   // What a get, put or call came to; the value is the engine's own (empty for a put).
   struct Outcome {
@@ -65,8 +65,13 @@ class PageObjects {
 
   // A list of walk.js (no prototype, `n` entries) holding `values`.
   JsValue ListOf(std::span<const JsValue> values);
-  // The program as walk.js takes it, made once per page for each program.
-  JsValue CompileWalk(const std::string& bytes, const browser::WalkProgram& program);
+  // A program decoded and made as walk.js takes it, once per page for each
+  // program; null for bytes that are no sound program.
+  struct CompiledWalk {
+    browser::WalkProgram program;
+    JsValue code;
+  };
+  const CompiledWalk* CompileWalk(const std::string& bytes);
   static constexpr size_t kWalksKept = 64;  // a find's text is in its program: many are made once
   // What walk.js asks of the program's own rules, for the walk that runs.
   static double NumberOf(JSCValue* text, PageObjects* self);
@@ -79,7 +84,7 @@ class PageObjects {
   JsValue missing_, not_a_method_;                        // what its helpers answer for those (objects of its own)
   std::unordered_map<std::string, JsValue> names_;        // in the world of get_
   JsValue new_list_, collect_, compile_walk_, run_walk_;  // walk.js
-  std::unordered_map<std::string, JsValue> walks_;        // compiled programs, by their bytes
+  std::unordered_map<std::string, CompiledWalk> walks_;   // by their bytes
   const browser::WalkProgram* running_ = nullptr;         // the walk that runs, for the natives
 };
 

@@ -8,13 +8,13 @@
 namespace jlz::webkit {
 
 wire::Answer ServeWalk(PageObjects& objects, const wire::Request& request) {
+  if (auto ran = objects.RunWalkInEngine(request)) return std::move(*ran);
   wire::Answer answer;
   const auto program = browser::DecodeWalk(request.name);
   if (!program) {
     answer.status = wire::Status::Failed;
     return answer;
   }
-  if (auto ran = objects.RunWalkInEngine(request, *program)) return std::move(*ran);
   // A page without the bridge's helpers (its window object is not set up):
   // every read and call fails, as each would on its own, and the program's
   // numbers still run.

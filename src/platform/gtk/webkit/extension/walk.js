@@ -28,6 +28,7 @@
   const apply = Reflect.apply;
   const createObject = Object.create;
   const getPrototypeOf = Reflect.getPrototypeOf;
+  const reflectGet = Reflect.get;
   const hasOwn = Object.hasOwn;
   const functionText = Function.prototype.toString;
   const includes = String.prototype.includes;
@@ -43,6 +44,8 @@
   const Float64ArrayCtor = Float64Array;
   const lower = String.prototype.toLowerCase;
   const toWellFormed = String.prototype.toWellFormed;
+  const isWellFormed = String.prototype.isWellFormed;
+  const NO_ARGS = Object.freeze([]);
   const exec = RegExp.prototype.exec;
   const isInteger = Number.isInteger;
   const trunc = Math.trunc;
@@ -68,7 +71,7 @@
   }
   function plain(value) {
     switch (typeof value) {
-      case 'string': return apply(toWellFormed, value, []);
+      case 'string': return apply(isWellFormed, value, NO_ARGS) ? value : apply(toWellFormed, value, NO_ARGS);
       case 'number':
       case 'boolean':
       case 'function': return value;
@@ -156,6 +159,9 @@
     const record = createObject(null);
     record.d = readable(object, name, wanted, found);
     record.ours = found.ours;
+    // A member of the prototype itself is read from it for the object, as
+    // the engine reads a member it finds there.
+    record.holder = found.shared && !found.ours ? found.holder : null;
     if (!readRunsNoScript(record.d, record.ours)) {
       forget();
     } else if (found.shared && proto !== null && record.d !== undefined) {
@@ -175,33 +181,36 @@
     lastByMember = undefined;
   }
 
+  // A read or call may throw (the page's own getter or method): `interpret`
+  // catches it outside its loop, which keeps these two plain for the engine.
   function read(object, name, wanted, index) {
     if (name === null || !isObject(object)) return undefined;
-    let value;
-    try {
-      value = readFound(object, name, resolve(object, name, wanted, index).d);
-    } catch (e) {
-      return undefined;  // the page's own getter threw
-    }
+    const record = resolve(object, name, wanted, index);
+    const value = record.holder !== null ? reflectGet(record.holder, name, object) : readFound(object, name, record.d);
     return value === MISSING ? undefined : plain(value);
   }
   function callOn(object, name, wanted, index, code, at, r) {
     if (name === null || !isObject(object)) return undefined;
     const count = code[at];
-    const args = createObject(null);
-    for (let i = 0; i < count; i++) args[i] = toPage(r[code[at + 1 + i]]);
-    args.length = count;
-    let value;
-    try {
-      const record = resolve(object, name, wanted, index);
-      const method = readFound(object, name, record.d);
-      if (method === MISSING || typeof method !== 'function') return undefined;
-      if (!(LOOKUPS[wanted] === true && (record.ours || isBuiltIn(method)))) forget();
-      value = apply(method, object, args);
-    } catch (e) {
-      return undefined;
+    // Array literals are made without the page's Array.prototype; longer
+    // lists go in an array-like of no prototype.
+    let args;
+    if (count === 0) {
+      args = NO_ARGS;
+    } else if (count === 1) {
+      args = [toPage(r[code[at + 1]])];
+    } else if (count === 2) {
+      args = [toPage(r[code[at + 1]]), toPage(r[code[at + 2]])];
+    } else {
+      args = createObject(null);
+      for (let i = 0; i < count; i++) args[i] = toPage(r[code[at + 1 + i]]);
+      args.length = count;
     }
-    return plain(value);
+    const record = resolve(object, name, wanted, index);
+    const method = readFound(object, name, record.d);
+    if (method === MISSING || typeof method !== 'function') return undefined;
+    if (!(LOOKUPS[wanted] === true && (record.ours || isBuiltIn(method)))) forget();
+    return plain(apply(method, object, args));
   }
 
   // A list the extension fills, `n` entries, in calls of `collect`: the
@@ -338,8 +347,27 @@
       list.n = 0;
       lists[k] = list;
     }
-    for (let step = 0; step < stepCount;) {
+    let step = 0;
+    for (;;) {
+      try {
+        steps(program, code, names, lowered, stepCount, step, r, inputs, lists);
+        return lists;
+      } catch (e) {
+        // The page's own getter or method threw: its step reads as empty, and
+        // the walk goes on after it.
+        forget();
+        step = position;
+        r[code[3 + STEP * (step - 1) + A]] = undefined;
+      }
+    }
+  }
+  // Runs the steps from `first` until the program stops; the next step is
+  // kept in `position` as it goes, for a throw to be resumed after.
+  let position = 0;
+  function steps(program, code, names, lowered, stepCount, first, r, inputs, lists) {
+    for (let step = first; step < stepCount;) {
       const at = 3 + STEP * step++;
+      position = step;
       const a = code[at + A];
       const b = code[at + B];
       const k = code[at + K];
@@ -375,10 +403,9 @@
           list[list.n++] = code[at + OP] === EMIT || isObject(value) ? value : undefined;
           break;
         }
-        default: return lists;  // STOP
+        default: return;  // STOP
       }
     }
-    return lists;
   }
   return [newList, collect, compile, run];
 })
