@@ -254,16 +254,16 @@ TEST_F(WalkRoutesTest, AWalksConversionsAnswerAlikeOnBothRoutes) {
   ASSERT_EQ(host.first.size(), 3u);
   EXPECT_EQ(host.first[0].size(), std::size(kValues) * 5);
   EXPECT_EQ(host.first[1].size(), std::size(kValues) * std::size(kTexts));
+  // A whole number may come back as a 32-bit integer by one route and a
+  // double by the other, as the program's end reads whole numbers.
+  const auto shown = [](const browser::Variant& v) {
+    const bool number = v.Type() == browser::VariantType::Int32 || v.Type() == browser::VariantType::Double;
+    return (number ? std::string("number") : std::to_string(static_cast<int>(v.Type()))) + ":" +
+           v.ToText().value_or("(object)");
+  };
   for (std::size_t k = 0; k < host.first.size(); ++k) {
     ASSERT_EQ(host.first[k].size(), by_call.first[k].size()) << k;
     for (std::size_t i = 0; i < host.first[k].size(); ++i) {
-      // A whole number may come back as a 32-bit integer by one route and a
-      // double by the other, as the program's end reads whole numbers.
-      const auto shown = [](const browser::Variant& v) {
-        const bool number = v.Type() == browser::VariantType::Int32 || v.Type() == browser::VariantType::Double;
-        return (number ? std::string("number") : std::to_string(static_cast<int>(v.Type()))) + ":" +
-               v.ToText().value_or("(object)");
-      };
       EXPECT_EQ(shown(host.first[k][i]), shown(by_call.first[k][i])) << "list " << k << " entry " << i;
     }
   }

@@ -60,55 +60,36 @@
     const tag = ownDescriptor(holder, toStringTag);
     return tag !== undefined && field(tag, 'value') === 'WindowProperties';
   }
-  // The holder of `key` among `object` and its prototypes, in the order they
-  // answer, or null: on a node the prototypes before the object itself; on
-  // anything else the object first; named-properties objects always last.
-  // `matches(holder)` gives the key a holder has, or undefined.
-  function holderOf(object, kinds, matches) {
-    const prototypesFirst = (kinds & KIND.node) !== 0;
-    const window = (kinds & KIND.window) !== 0;
-    let found;
-    if (!prototypesFirst && (found = matches(object)) !== undefined) return [object, found];
-    let named = null;
-    for (let p = getPrototypeOf(object); p !== null; p = getPrototypeOf(p)) {
-      if (window && isNamedProperties(p)) {
-        if (named === null) named = p;
-      } else if ((found = matches(p)) !== undefined) {
-        return [p, found];
-      }
-    }
-    if (prototypesFirst && (found = matches(object)) !== undefined) return [object, found];
-    if (named !== null && (found = matches(named)) !== undefined) return [named, found];
-    return null;
-  }
-  // The same order for a read: the descriptor of the first holder that has
-  // `name` (exactly, or in any case when `wanted` is its lower case), or
-  // undefined; it makes nothing on the way, as a read may be one of
-  // thousands in a walk.
-  function ownIn(holder, name, wanted) {
-    if (wanted === undefined) return ownDescriptor(holder, name);
-    const key = keyInAnyCase(holder, wanted);
+  // The descriptor of `name` (exactly, or in any case when `wanted` is its
+  // lower case) on the first holder that has it among `object` and its
+  // prototypes, in the order they answer: on a node the prototypes before
+  // the object itself; on anything else the object first; named-properties
+  // objects always last. It makes nothing on the way, as a read may be one
+  // of thousands in a walk. `found` tells the key and whether the holder was
+  // one of the prototypes.
+  function ownIn(holder, name, wanted, found) {
+    const key = wanted === undefined ? name : keyInAnyCase(holder, wanted);
+    found.key = key;
     return key === undefined ? undefined : ownDescriptor(holder, key);
   }
-  // `found.onPrototype` tells whether the holder was one of the prototypes.
   function descriptorIn(object, kinds, name, wanted, found) {
     const prototypesFirst = (kinds & KIND.node) !== 0;
     const window = (kinds & KIND.window) !== 0;
     let d;
     found.onPrototype = false;
-    if (!prototypesFirst && (d = ownIn(object, name, wanted)) !== undefined) return d;
+    if (!prototypesFirst && (d = ownIn(object, name, wanted, found)) !== undefined) return d;
     let named = null;
     for (let p = getPrototypeOf(object); p !== null; p = getPrototypeOf(p)) {
       if (window && isNamedProperties(p)) {
         if (named === null) named = p;
-      } else if ((d = ownIn(p, name, wanted)) !== undefined) {
+      } else if ((d = ownIn(p, name, wanted, found)) !== undefined) {
         found.onPrototype = true;
         found.holder = p;
         return d;
       }
     }
-    if (prototypesFirst && (d = ownIn(object, name, wanted)) !== undefined) return d;
-    if (named !== null && (d = ownIn(named, name, wanted)) !== undefined) return d;
+    if (prototypesFirst && (d = ownIn(object, name, wanted, found)) !== undefined) return d;
+    if (named !== null && (d = ownIn(named, name, wanted, found)) !== undefined) return d;
     return undefined;
   }
 
@@ -147,31 +128,9 @@
     return true;
   }
 
-  // A member: [holder, key] found on the object or its prototypes, or
-  // [null, member] for one we supply, or [null, null, name] for an
-  // attribute, or undefined.
-  function find(object, name) {
-    const wanted = lowerText(name);
-    const mine = supplied(object, wanted);
-    if (mine !== undefined) return [null, mine];
-    const kinds = kindOf(object);
-    const exact = holderOf(object, kinds, function (holder) {
-      return ownDescriptor(holder, name) !== undefined ? name : undefined;
-    });
-    if (exact !== null) return exact;
-    const anyCase = holderOf(object, kinds, function (holder) {
-      return keyInAnyCase(holder, wanted);
-    });
-    if (anyCase !== null) return anyCase;
-    if ((kinds & KIND.element) !== 0 && apply(attribute.has, object, [name])) return [null, null, name];
-    return undefined;
-  }
-  function descriptorOf(found) {
-    return found[0] === null ? found[1] : ownDescriptor(found[0], found[1]);
-  }
-
-  // What `find` and `descriptorOf` come to for a read, without the holder:
-  // a descriptor, ATTRIBUTE, or undefined. `wanted` is the name in lower case.
+  // A member: a descriptor (ours, or the holder's own with `found.key`),
+  // ATTRIBUTE for an attribute written in the HTML, or undefined. `wanted`
+  // is the name in lower case.
   const ATTRIBUTE = createObject(null);
   // `found.shared` tells whether the answer holds for every object of the
   // same prototype: a member we supply (it goes by the prototype's kinds),
@@ -206,9 +165,8 @@
     }
     return hasOwn(d, 'value') ? d.value : undefined;
   }
-  // `wanted` may be left out: the name in lower case.
-  function get(object, name, wanted) {
-    return readFound(object, name, readable(object, name, wanted === undefined ? lowerText(name) : wanted, scratch));
+  function get(object, name) {
+    return readFound(object, name, readable(object, name, lowerText(name), scratch));
   }
 
   // Hexadecimal digits alone, 3 or 6 of them: a colour without its "#".
@@ -238,44 +196,41 @@
     }
     return changed ? out : undefined;
   }
-  function write(object, found, value) {
-    if (found[0] === null) return false;  // what we supply is read-only
-    const d = descriptorOf(found);
-    if (d !== undefined && field(d, 'get') !== undefined) {
-      const setter = field(d, 'set');
+  // A write through what `readable` found (never one of ours: read-only).
+  function write(object, d, found, value) {
+    if (found.ours) return false;
+    if (hasOwn(d, 'get') && d.get !== undefined) {
+      const setter = hasOwn(d, 'set') ? d.set : undefined;
       if (setter === undefined) return false;
       apply(setter, object, [value]);
       return true;
     }
-    return set(object, found[1], value);
+    return set(object, found.key, value);
   }
+  const writing = createObject(null);
   function put(object, name, value) {
-    const found = find(object, name);
-    if (found === undefined) return MISSING;
-    if (found.length === 3) {
-      apply(attribute.set, object, [found[2], value]);
+    const d = readable(object, name, lowerText(name), writing);
+    if (d === undefined) return MISSING;
+    if (d === ATTRIBUTE) {
+      apply(attribute.set, object, [name, value]);
       return true;
     }
     if (typeof value === 'string' && (kindOf(object) & KIND.style) !== 0) {
       // A style drops what it cannot parse: then the bare colours get their "#".
       const before = get(object, name);
-      const accepted = write(object, found, value);
+      const accepted = write(object, d, writing, value);
       const fixed = withHashes(value);
       if (!accepted || fixed === undefined || get(object, name) !== before) return accepted;
-      return write(object, found, fixed);
+      return write(object, d, writing, fixed);
     }
-    return write(object, found, value);
+    return write(object, d, writing, value);
   }
 
-  // `args` is any array-like: the walk (walk.js) passes one of no prototype.
-  function invoke(object, name, args, wanted) {
-    const method = get(object, name, wanted);
+  function call(object, name, ...args) {
+    const method = get(object, name);
     if (method === MISSING) return MISSING;
     if (typeof method !== 'function') return NOT_A_METHOD;
     return apply(method, object, args);
-  }
-  function call(object, name, ...args) {
-    return invoke(object, name, args);
   }
 
   // The page's table of handles: the objects the program holds, by number.
@@ -315,7 +270,7 @@
     MISSING,
     NOT_A_METHOD,
     // For walk.js: the lookup, strings as they are.
-    [get, invoke, MISSING, NOT_A_METHOD, keep, held, readable, readFound],
+    [MISSING, keep, held, readable, readFound],
     keep,
     held,
     release,

@@ -64,17 +64,18 @@ void PageObjects::Reset(JSCContext* main_world) {
   JSCValue* params[] = {compat.get()};
   const JsValue helpers(jsc_value_function_callv(make.get(), 1, params));
   if (Threw(make.get())) return;
-  get_ = JsValue(jsc_value_object_get_property_at_index(helpers.get(), 0));
-  put_ = JsValue(jsc_value_object_get_property_at_index(helpers.get(), 1));
-  call_ = JsValue(jsc_value_object_get_property_at_index(helpers.get(), 2));
-  adopt_frame_ = JsValue(jsc_value_object_get_property_at_index(helpers.get(), 3));
-  missing_ = JsValue(jsc_value_object_get_property_at_index(helpers.get(), 4));
-  not_a_method_ = JsValue(jsc_value_object_get_property_at_index(helpers.get(), 5));
-  keep_ = JsValue(jsc_value_object_get_property_at_index(helpers.get(), 7));
-  held_ = JsValue(jsc_value_object_get_property_at_index(helpers.get(), 8));
-  release_ = JsValue(jsc_value_object_get_property_at_index(helpers.get(), 9));
+  const auto helper = [&](guint i) { return JsValue(jsc_value_object_get_property_at_index(helpers.get(), i)); };
+  get_ = helper(0);
+  put_ = helper(1);
+  call_ = helper(2);
+  adopt_frame_ = helper(3);
+  missing_ = helper(4);
+  not_a_method_ = helper(5);
+  keep_ = helper(7);
+  held_ = helper(8);
+  release_ = helper(9);
 
-  const JsValue lookup(jsc_value_object_get_property_at_index(helpers.get(), 6));
+  const JsValue lookup = helper(6);
   const JsValue make_walk(jsc_context_evaluate_with_source_uri(main_world, kWalkScript, -1, "jlz:walk.js", 1));
   if (Threw(main_world) || !jsc_value_is_function(make_walk.get())) return;
   const JsValue number_of(jsc_value_new_function(main_world, nullptr, G_CALLBACK(NumberOf), this, nullptr,
@@ -86,10 +87,11 @@ void PageObjects::Reset(JSCContext* main_world) {
   JSCValue* walk_params[] = {lookup.get(), number_of.get(), same_text.get(), through_program.get()};
   const JsValue walk(jsc_value_function_callv(make_walk.get(), 4, walk_params));
   if (Threw(make_walk.get())) return;
-  new_list_ = JsValue(jsc_value_object_get_property_at_index(walk.get(), 0));
-  collect_ = JsValue(jsc_value_object_get_property_at_index(walk.get(), 1));
-  compile_walk_ = JsValue(jsc_value_object_get_property_at_index(walk.get(), 2));
-  run_walk_ = JsValue(jsc_value_object_get_property_at_index(walk.get(), 3));
+  const auto made = [&](guint i) { return JsValue(jsc_value_object_get_property_at_index(walk.get(), i)); };
+  new_list_ = made(0);
+  collect_ = made(1);
+  compile_walk_ = made(2);
+  run_walk_ = made(3);
 }
 
 JsValue PageObjects::ListOf(std::span<const JsValue> values) {

@@ -20,11 +20,11 @@
 // prototype, so a page's setters on Array.prototype see nothing.
 (function (lookup, numberOf, sameTextAs, throughProgram) {
   'use strict';
-  const MISSING = lookup[2];
-  const keep = lookup[4];
-  const held = lookup[5];
-  const readable = lookup[6];
-  const readFound = lookup[7];
+  const MISSING = lookup[0];
+  const keep = lookup[1];
+  const held = lookup[2];
+  const readable = lookup[3];
+  const readFound = lookup[4];
   const apply = Reflect.apply;
   const createObject = Object.create;
   const getPrototypeOf = Reflect.getPrototypeOf;
