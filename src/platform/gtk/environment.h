@@ -18,6 +18,18 @@ class DefaultDuring {
   bool set_ = false;
 };
 
+// GTK's OpenGL switched off while GDK reads its variables: as GTK's
+// command-line options are parsed (GDK reads them there, once, when the
+// program takes GTK's option group) and as the display opens. Every window
+// here is drawn with cairo and the browsers without hardware acceleration;
+// GDK's GL probe would load the OpenGL driver for nothing (on a machine
+// without a GPU, the software renderer and its compiler: some 20 MB and a
+// good part of the time before the first window).
+class WithoutGtkGl : public DefaultDuring {
+ public:
+  WithoutGtkGl() : DefaultDuring("GDK_GL", "disable") {}
+};
+
 // Whether the machine has a graphics device the kernel's DRM exposes (a
 // /dev/dri/card* or renderD* node). Without one, OpenGL there is the
 // software renderer and no device can be named.

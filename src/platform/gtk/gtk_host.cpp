@@ -10,13 +10,10 @@ using platform::WindowHandle;
 
 namespace {
 
-// While it opens the display GTK asks the OpenGL driver which visuals suit
-// GL; on a machine without a GPU that loads and starts the software
-// renderer, a good part of the time before the first window, for nothing:
-// every window here is drawn with cairo, and the browsers draw without
-// hardware acceleration. GDK_GL is GTK's own switch for that.
+// While it opens the display GTK would ask the OpenGL driver which visuals
+// suit GL.
 bool OpenDisplay() {
-  const DefaultDuring no_gl("GDK_GL", "disable");
+  const WithoutGtkGl no_gl;
   return gtk_init_check(nullptr, nullptr);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/gtk/environment.h"
 #include "platform/gtk/gtk_host.h"
 #include "platform/gtk/logging.h"
 
@@ -33,6 +34,7 @@ void ReadCommandLine(int argc, char** argv, const char* version) {
   // GTK's own options (--display and the like), without opening the display.
   g_option_context_add_group(context, gtk_get_option_group(FALSE));
   GError* error = nullptr;
+  const WithoutGtkGl no_gl;  // GDK reads its variables as its options are parsed
   const bool parsed = g_option_context_parse(context, &argc, &argv, &error) != FALSE;
   g_option_context_free(context);
   if (!parsed) {

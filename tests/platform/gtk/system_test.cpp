@@ -170,7 +170,9 @@ TEST_F(SystemTest, AWriteThatFailsHalfWayLeavesTheNameAsItWas) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove(at);
-    if (c.before) ASSERT_TRUE(host->WriteFile(at.string(), *c.before));
+    if (c.before) {
+      ASSERT_TRUE(host->WriteFile(at.string(), *c.before));
+    }
     struct rlimit limited = unlimited;
     limited.rlim_cur = c.limit;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);

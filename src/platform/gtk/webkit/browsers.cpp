@@ -202,7 +202,7 @@ void WebKitBrowsers::StartEngine() {
   // device file that is not there. Not on a scaled display (GDK_SCALE=2,
   // a HiDPI screen): given that answer the engine draws pages at one device
   // pixel per CSS pixel there, half the size of everything around them.
-  const gtk::DefaultDuring web_process_without_gl("GDK_GL", "disable");
+  const gtk::WithoutGtkGl web_process_without_gl;
   std::optional<gtk::DefaultDuring> no_device;
   if (!gtk::HasGraphicsDevice() && !ScaledDisplay())
     no_device.emplace("WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/dri/none");
