@@ -44,6 +44,16 @@ std::set<std::string> WebProcessIds() {
   return ids;
 }
 
+// Those that were not among `earlier`: an earlier test's engine may still be
+// going away, and the count alone would miss a new one started meanwhile.
+std::set<std::string> NewWebProcessIds(const std::set<std::string>& earlier) {
+  std::set<std::string> fresh;
+  for (const std::string& id : WebProcessIds()) {
+    if (!earlier.contains(id)) fresh.insert(id);
+  }
+  return fresh;
+}
+
 int WebProcesses() {
   return static_cast<int>(WebProcessIds().size());
 }
@@ -91,13 +101,12 @@ TEST_F(ProcessTest, BrowsersMadeBeforeTheEngineStartsLoadAndTakeTheFocusAsTheirP
                       .caption = server.Url("/mixed.html"),
                       .place = {500, 0, 300, 200}}};
   TestEvents events;
-  // An earlier test's engine may still be going away.
   const std::set<std::string> earlier = WebProcessIds();
   const WindowHandle window = host->CreateNativeWindow(design, events);
-  EXPECT_EQ(WebProcessIds(), earlier) << "the engine started before the window was shown";
+  EXPECT_TRUE(NewWebProcessIds(earlier).empty()) << "the engine started before the window was shown";
 
   host->ShowNativeWindow(window, platform::ShowCommand::Show);
-  ASSERT_TRUE(PumpUntil([&] { return WebProcessIds().size() > earlier.size(); }, 10000))
+  ASSERT_TRUE(PumpUntil([&] { return !NewWebProcessIds(earlier).empty(); }, 10000))
       << "the engine did not start on its own";
   struct Case {
     int index;
