@@ -318,6 +318,37 @@ TEST_F(WalkRoutesTest, AMemberThePageChangesDuringAWalkIsReadAfresh) {
   EXPECT_EQ(host.substr(0, 47), "label 0;1;label 1;label 1;11;label 11;label 11;");
 }
 
+// Read again and again with nothing between, a member the page's script
+// answers is asked every time (the page counts each read), and a built-in
+// one answers alike every time.
+TEST_F(WalkRoutesTest, EveryReadOfAMemberThePageAnswersReachesThePage) {
+  browser::WalkBuilder w;
+  using Reg = browser::WalkBuilder::Reg;
+  const Reg input = w.NewRegister();
+  const Reg value = w.NewRegister();
+  w.Call(input, w.Root(), "getElementById", {w.Constant(browser::Variant("b"))});
+  for (const char* member : {"counted", "counted", "type", "type", "counted", "type", "counted"}) {
+    w.Get(value, input, member);
+    w.Emit(0, value);
+  }
+  const browser::WalkProgram program = w.Finish(1);
+
+  PageServer server;
+  server.Start();
+  const std::string address = server.Url("/prototypes.html");
+  const WindowHandle browser = OpenBrowser(address);
+  ASSERT_TRUE(WaitForPage(browser));
+  for (const WalkRoute route : {WalkRoute::Host, WalkRoute::CallByCall}) {
+    browser::SetWalkRoute(route);
+    ASSERT_TRUE(Load(browser, address));  // the page's count starts again
+    ASSERT_TRUE(page->AttachToWindow(browser));
+    const browser::WalkLists lists = browser::Walk(page->GetDocument(), program);
+    std::string answers;
+    for (const browser::Variant& v : lists[0]) answers += v.ToText().value_or("?") + ";";
+    EXPECT_EQ(answers, "1;2;text;text;3;text;4;") << (route == WalkRoute::Host ? "in one round trip" : "call by call");
+  }
+}
+
 TEST_F(WalkRoutesTest, TheElementsHandedBackAreThePagesOwnObjects) {
   PageServer server;
   server.Start();

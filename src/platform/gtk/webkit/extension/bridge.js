@@ -234,22 +234,75 @@
   }
 
   // The page's table of handles: the objects the program holds, by number.
-  // The extension numbers them (never twice in its life); a walk keeps its
-  // objects here itself, so a thousand of them cost no call each.
-  const MapCtor = Map;
-  const mapGet = Map.prototype.get;
-  const mapSet = Map.prototype.set;
-  const mapDelete = Map.prototype.delete;
-  const handles = new MapCtor();
+  // The extension numbers them, never twice in its life, so the table is a
+  // run of blocks in the order of their numbers: a walk's objects are one
+  // block, kept in one step however many they are, and a handle is found by
+  // a search of the blocks. A block goes once all its handles are released.
+  const GONE = createObject(null);
+  const blocks = createObject(null);  // blocks[0] to blocks[blockCount - 1]
+  let blockCount = 0;
+  let emptyBlocks = 0;
+  let lastBlock = null;  // reads and releases tend to follow each other through one block
+  // `objects[0]` to `objects[count - 1]` as handles `first` onwards.
+  function keepBlock(objects, count, first) {
+    if (count === 0) return;
+    const block = createObject(null);
+    block.first = first;
+    block.end = first + count;
+    block.live = count;
+    block.objects = objects;
+    blocks[blockCount++] = block;
+  }
   function keep(object, id) {
-    apply(mapSet, handles, [id, object]);
+    const objects = createObject(null);
+    objects[0] = object;
+    keepBlock(objects, 1, id);
+  }
+  function blockOf(id) {
+    if (lastBlock !== null && id >= lastBlock.first && id < lastBlock.end) return lastBlock;
+    let low = 0;
+    let high = blockCount - 1;
+    while (low <= high) {
+      const middle = (low + high) >>> 1;
+      const block = blocks[middle];
+      if (id < block.first) {
+        high = middle - 1;
+      } else if (id >= block.end) {
+        low = middle + 1;
+      } else {
+        if (block.live > 0) lastBlock = block;
+        return block.live > 0 ? block : undefined;
+      }
+    }
+    return undefined;
   }
   function held(id) {
-    return apply(mapGet, handles, [id]);
+    const block = blockOf(id);
+    if (block === undefined) return undefined;
+    const object = block.objects[id - block.first];
+    return object === GONE ? undefined : object;
   }
   // `ids`: a Float64Array of `count` (its own length is a getter the page can change).
   function release(ids, count) {
-    for (let i = 0; i < count; i++) apply(mapDelete, handles, [ids[i]]);
+    for (let i = 0; i < count; i++) {
+      const id = ids[i];
+      const block = blockOf(id);
+      if (block === undefined || block.objects[id - block.first] === GONE) continue;
+      block.objects[id - block.first] = GONE;
+      if (--block.live > 0) continue;
+      block.objects = null;
+      if (lastBlock === block) lastBlock = null;
+      if (++emptyBlocks * 2 > blockCount) dropEmptyBlocks();
+    }
+  }
+  function dropEmptyBlocks() {
+    let kept = 0;
+    for (let i = 0; i < blockCount; i++) {
+      if (blocks[i].live > 0) blocks[kept++] = blocks[i];
+    }
+    for (let i = kept; i < blockCount; i++) delete blocks[i];
+    blockCount = kept;
+    emptyBlocks = 0;
   }
 
   // What a get or call hands out: a string in its well-formed form (a lone
@@ -270,7 +323,7 @@
     MISSING,
     NOT_A_METHOD,
     // For walk.js: the lookup, strings as they are.
-    [MISSING, keep, held, readable, readFound],
+    [MISSING, keepBlock, held, readable, readFound],
     keep,
     held,
     release,

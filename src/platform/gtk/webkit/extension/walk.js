@@ -21,7 +21,7 @@
 (function (lookup, numberOf, sameTextAs, throughProgram) {
   'use strict';
   const MISSING = lookup[0];
-  const keep = lookup[1];
+  const keepBlock = lookup[1];
   const held = lookup[2];
   const readable = lookup[3];
   const readFound = lookup[4];
@@ -162,9 +162,11 @@
     // A member of the prototype itself is read from it for the object, as
     // the engine reads a member it finds there.
     record.holder = found.shared && !found.ours ? found.holder : null;
+    record.kept = false;  // a built-in member of the prototype: see `read`
     if (!readRunsNoScript(record.d, record.ours)) {
       forget();
     } else if (found.shared && proto !== null && record.d !== undefined) {
+      record.kept = !record.ours;
       if (byMember === undefined) {
         byMember = createObject(null);
         apply(mapSet, kept, [proto, byMember]);
@@ -176,18 +178,34 @@
     return record;
   }
   function forget() {
+    lastObject = null;
     kept = new MapCtor();
     lastProto = null;
     lastByMember = undefined;
   }
 
+  // The last read, when it ran none of the page's script and no such script
+  // has run since: the same member of the same object reads the same again
+  // (a catalogue compares an input's "type" with ten names in turn), so the
+  // page cannot tell a second read from the first.
+  let lastObject = null;
+  let lastMember = null;
+  let lastValue;
+
   // A read or call may throw (the page's own getter or method): `interpret`
   // catches it outside its loop, which keeps these two plain for the engine.
   function read(object, name, wanted, index) {
     if (name === null || !isObject(object)) return undefined;
+    if (object === lastObject && wanted === lastMember) return lastValue;
     const record = resolve(object, name, wanted, index);
-    const value = record.holder !== null ? reflectGet(record.holder, name, object) : readFound(object, name, record.d);
-    return value === MISSING ? undefined : plain(value);
+    const raw = record.holder !== null ? reflectGet(record.holder, name, object) : readFound(object, name, record.d);
+    const value = raw === MISSING ? undefined : plain(raw);
+    if (record.kept) {
+      lastObject = object;
+      lastMember = wanted;
+      lastValue = value;
+    }
+    return value;
   }
   function callOn(object, name, wanted, index, code, at, r) {
     if (name === null || !isObject(object)) return undefined;
@@ -288,6 +306,7 @@
     const strings = newList();
     let at = 0;
     let id = firstId;
+    const objects = createObject(null);
     for (let k = 0; k < listCount; k++) {
       const list = lists[k];
       counts[k] = list.n;
@@ -308,11 +327,12 @@
             if (isObject(value)) {
               kinds[at] = OBJECT;
               numbers[at] = id;
-              keep(value, id++);
+              objects[id++ - firstId] = value;
             }
         }
       }
     }
+    keepBlock(objects, id - firstId, firstId);
     const answer = createObject(null);
     answer.kinds = kinds;
     answer.numbers = numbers;
