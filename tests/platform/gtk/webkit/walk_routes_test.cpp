@@ -112,6 +112,20 @@ class WalkRoutesTest : public BrowserTest, public ::testing::WithParamInterface<
     PumpFor(300);  // frames load after their parent
     return page->AttachToWindow(TopWindow());
   }
+  // `program`'s first list as text, run on `route` over a fresh load of
+  // `address` in `browser` (the page's counts start again).
+  std::string FirstListOnFreshLoad(WindowHandle browser, const std::string& address,
+                                   const browser::WalkProgram& program, WalkRoute route) {
+    browser::SetWalkRoute(route);
+    if (!Load(browser, address) || !page->AttachToWindow(browser)) {
+      ADD_FAILURE() << "the page did not load";
+      return {};
+    }
+    const browser::WalkLists lists = browser::Walk(page->GetDocument(), program);
+    std::string answers;
+    for (const browser::Variant& v : lists[0]) answers += v.ToText().value_or("?") + ";";
+    return answers;
+  }
 };
 
 TEST_P(WalkRoutesTest, OneRoundTripAnswersAsCallByCallAndThePageSeesTheSameReads) {
@@ -302,19 +316,8 @@ TEST_F(WalkRoutesTest, AMemberThePageChangesDuringAWalkIsReadAfresh) {
   const std::string address = server.Url("/prototypes.html");
   const WindowHandle browser = OpenBrowser(address);
   ASSERT_TRUE(WaitForPage(browser));
-  const auto run = [&](WalkRoute route) {
-    browser::SetWalkRoute(route);
-    EXPECT_TRUE(Load(browser, address));  // the page's count starts again
-    EXPECT_TRUE(page->AttachToWindow(browser));
-    std::string answers;
-    const browser::WalkLists lists = browser::Walk(page->GetDocument(), program);
-    for (const browser::Variant& v : lists[0]) {
-      answers += v.ToText().value_or("?") + ";";
-    }
-    return answers;
-  };
-  const std::string host = run(WalkRoute::Host);
-  EXPECT_EQ(host, run(WalkRoute::CallByCall));
+  const std::string host = FirstListOnFreshLoad(browser, address, program, WalkRoute::Host);
+  EXPECT_EQ(host, FirstListOnFreshLoad(browser, address, program, WalkRoute::CallByCall));
   EXPECT_EQ(host.substr(0, 47), "label 0;1;label 1;label 1;11;label 11;label 11;");
 }
 
@@ -339,13 +342,8 @@ TEST_F(WalkRoutesTest, EveryReadOfAMemberThePageAnswersReachesThePage) {
   const WindowHandle browser = OpenBrowser(address);
   ASSERT_TRUE(WaitForPage(browser));
   for (const WalkRoute route : {WalkRoute::Host, WalkRoute::CallByCall}) {
-    browser::SetWalkRoute(route);
-    ASSERT_TRUE(Load(browser, address));  // the page's count starts again
-    ASSERT_TRUE(page->AttachToWindow(browser));
-    const browser::WalkLists lists = browser::Walk(page->GetDocument(), program);
-    std::string answers;
-    for (const browser::Variant& v : lists[0]) answers += v.ToText().value_or("?") + ";";
-    EXPECT_EQ(answers, "1;2;text;text;3;text;4;") << (route == WalkRoute::Host ? "in one round trip" : "call by call");
+    EXPECT_EQ(FirstListOnFreshLoad(browser, address, program, route), "1;2;text;text;3;text;4;")
+        << (route == WalkRoute::Host ? "in one round trip" : "call by call");
   }
 }
 

@@ -270,8 +270,9 @@
       } else if (id >= block.end) {
         low = middle + 1;
       } else {
-        if (block.live > 0) lastBlock = block;
-        return block.live > 0 ? block : undefined;
+        if (block.live === 0) return undefined;
+        lastBlock = block;
+        return block;
       }
     }
     return undefined;

@@ -162,11 +162,11 @@
     // A member of the prototype itself is read from it for the object, as
     // the engine reads a member it finds there.
     record.holder = found.shared && !found.ours ? found.holder : null;
-    record.kept = false;  // a built-in member of the prototype: see `read`
+    record.repeatable = false;  // a member of the prototype the engine answers: see `read`
     if (!readRunsNoScript(record.d, record.ours)) {
       forget();
     } else if (found.shared && proto !== null && record.d !== undefined) {
-      record.kept = !record.ours;
+      record.repeatable = !record.ours;
       if (byMember === undefined) {
         byMember = createObject(null);
         apply(mapSet, kept, [proto, byMember]);
@@ -200,7 +200,7 @@
     const record = resolve(object, name, wanted, index);
     const raw = record.holder !== null ? reflectGet(record.holder, name, object) : readFound(object, name, record.d);
     const value = raw === MISSING ? undefined : plain(raw);
-    if (record.kept) {
+    if (record.repeatable) {
       lastObject = object;
       lastMember = wanted;
       lastValue = value;
