@@ -79,6 +79,26 @@ TEST_F(Client, TheRightCaptchaLogsInAndOpensTheConsole) {
   }
 }
 
+// The display chosen on the command line, with none in the environment:
+// the engine's web processes, which read only the environment, draw on the
+// display the client's windows are on. (They could not open any before,
+// and the client ended at its first login.)
+class DisplayOnTheCommandLine : public Client {
+ protected:
+  std::vector<std::string> ClientCommand() const override {
+    return {"/usr/bin/env", "-u", "DISPLAY", JLZ_CLIENT, std::string("--display=") + getenv("DISPLAY")};
+  }
+};
+
+TEST_F(DisplayOnTheCommandLine, TheLoginAndTheConsolesPagesWork) {
+  LogIn("1234");
+  EXPECT_EQ(NextMessage(15000), "登陆成功！");
+  DismissMessage();
+  ASSERT_FALSE(WaitForWindow(kConsoleTitle, 10000).empty()) << "the console did not open";
+  std::this_thread::sleep_for(std::chrono::milliseconds(4000));  // its first page, in a shown browser
+  EXPECT_EQ(client_->WaitForExit(0), std::nullopt) << "the client ended";
+}
+
 // A server whose every captcha differs from the one before: the
 // registration window's own captcha replaces the one the login window
 // shows, in the one server session the two windows share.

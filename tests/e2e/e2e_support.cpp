@@ -65,14 +65,17 @@ void ClientTest::TearDown() {
   fs::remove_all(home_);
 }
 
+std::vector<std::string> ClientTest::ClientCommand() const {
+  return {JLZ_CLIENT};
+}
+
 void ClientTest::StartClient() {
   // The client's folders inside this test's own.
   client_ = std::make_unique<Process>(
-      std::vector<std::string>{JLZ_CLIENT},
-      std::map<std::string, std::string>{{"XDG_DATA_HOME", (home_ / "data").string()},
-                                         {"TMPDIR", (home_ / "tmp").string()},
-                                         {"LD_PRELOAD", JLZ_MESSAGE_SPY},
-                                         {"JLZ_E2E_MESSAGES", (home_ / "messages").string()}});
+      ClientCommand(), std::map<std::string, std::string>{{"XDG_DATA_HOME", (home_ / "data").string()},
+                                                          {"TMPDIR", (home_ / "tmp").string()},
+                                                          {"LD_PRELOAD", JLZ_MESSAGE_SPY},
+                                                          {"JLZ_E2E_MESSAGES", (home_ / "messages").string()}});
   login_ = WaitForWindow(kLoginTitle, 40000);  // generous: a loaded machine starts the engine slowly
   ASSERT_FALSE(login_.empty()) << "the login window did not come up";
 }

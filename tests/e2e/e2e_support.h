@@ -36,6 +36,8 @@ class ClientTest : public ::testing::Test {
   void TearDown() override;
   // Starts the client and waits for its login window.
   void StartClient();
+  // The command that starts the client, the program first.
+  virtual std::vector<std::string> ClientCommand() const;
   // Types the demo account, its password and `captcha`, then Return.
   void LogIn(const std::string& captcha, bool wait_for_captcha = true);
   void LogInAs(const std::string& account, const std::string& password, const std::string& captcha);

@@ -1,6 +1,13 @@
 #include "platform/gtk/environment.h"
 
+#include <gdk/gdk.h>
 #include <glib.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/gdkwayland.h>
+#endif
 
 #include <string_view>
 
@@ -13,6 +20,18 @@ DefaultDuring::DefaultDuring(const char* name, const char* value) : name_(name) 
 
 DefaultDuring::~DefaultDuring() {
   if (set_) g_unsetenv(name_);
+}
+
+void ShareDisplayWithChildren() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr) return;
+  const char* name = gdk_display_get_name(display);
+#ifdef GDK_WINDOWING_X11
+  if (GDK_IS_X11_DISPLAY(display)) g_setenv("DISPLAY", name, TRUE);
+#endif
+#ifdef GDK_WINDOWING_WAYLAND
+  if (GDK_IS_WAYLAND_DISPLAY(display)) g_setenv("WAYLAND_DISPLAY", name, TRUE);
+#endif
 }
 
 bool HasGraphicsDevice() {

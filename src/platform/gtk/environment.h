@@ -30,6 +30,13 @@ class WithoutGtkGl : public DefaultDuring {
   WithoutGtkGl() : DefaultDuring("GDK_GL", "disable") {}
 };
 
+// Names the display GTK opened in the environment the program's children
+// inherit. The user may have chosen it with --display, which only GTK
+// reads; the engine's web processes and a program opening an address read
+// DISPLAY (WAYLAND_DISPLAY), and without it would find no display or
+// another one.
+void ShareDisplayWithChildren();
+
 // Whether the machine has a graphics device the kernel's DRM exposes (a
 // /dev/dri/card* or renderD* node). Without one, OpenGL there is the
 // software renderer and no device can be named.

@@ -14,7 +14,9 @@ namespace {
 // suit GL.
 bool OpenDisplay() {
   const WithoutGtkGl no_gl;
-  return gtk_init_check(nullptr, nullptr);
+  if (!gtk_init_check(nullptr, nullptr)) return false;
+  ShareDisplayWithChildren();
+  return true;
 }
 
 }  // namespace
