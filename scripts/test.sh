@@ -55,15 +55,20 @@ for dir in /usr/lib/gcc/x86_64-w64-mingw32/*-win32/include/c++{,/x86_64-w64-ming
 done
 git ls-files 'src/platform/win32/*.cpp' 'src/client/win32_host_factory.cpp' |
   xargs -P"$jobs" -n4 clang-tidy -p build-tidy-win64 --quiet --warnings-as-errors='*' "${mingw[@]}" 2>/dev/null
-# -noreset: the server stays as it is when a test's last window closes, and
-# does not reset while the next test's client connects.
+# The tests without a display run side by side, as under the sanitizers;
+# those with windows one at a time, since they share one screen and its
+# keyboard focus. -noreset: the server stays as it is when a test's last
+# window closes, and does not reset while the next test's client connects.
 # The server's own messages (a refused client among them) are kept, and shown
 # when a test fails.
 status=0
-xvfb-run -a -e build/xvfb-messages.log -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir build --output-on-failure ||
-  status=$?
+ctest --test-dir build -L nodisplay --output-on-failure -j"$jobs" || status=$?
+cp build/Testing/Temporary/LastTest.log build/nodisplay-tests.log
+xvfb-run -a -e build/xvfb-messages.log -s "-screen 0 1280x1024x24 -noreset" \
+  ctest --test-dir build -LE nodisplay --output-on-failure || status=$?
 echo "== the conformance table on each host: cases run and passed, and every case a host cannot run"
-grep -hE '^(conformance on|not run on) ' build/Testing/Temporary/LastTest.log || echo "no conformance summary"
+grep -hE '^(conformance on|not run on) ' build/nodisplay-tests.log build/Testing/Temporary/LastTest.log ||
+  echo "no conformance summary"
 if ((status)); then
   echo "== the X server's own messages"
   cat build/xvfb-messages.log
