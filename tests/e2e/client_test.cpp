@@ -79,18 +79,19 @@ TEST_F(Client, TheRightCaptchaLogsInAndOpensTheConsole) {
   }
 }
 
-// The display chosen on the command line, with none in the environment:
-// the engine's web processes, which read only the environment, draw on the
-// display the client's windows are on. (They could not open any before,
-// and the client ended at its first login.)
-class DisplayOnTheCommandLine : public Client {
+// The display chosen on the command line, with none in the environment or
+// another one there: the engine's web processes, which read only the
+// environment, draw on the display the client's windows are on. (Before,
+// they could open no display, or the wrong one, and the client ended at its
+// first login.)
+class DisplayOnTheCommandLine : public Client, public ::testing::WithParamInterface<const char*> {
  protected:
   std::vector<std::string> ClientCommand() const override {
-    return {"/usr/bin/env", "-u", "DISPLAY", JLZ_CLIENT, std::string("--display=") + getenv("DISPLAY")};
+    return {"/usr/bin/env", GetParam(), JLZ_CLIENT, std::string("--display=") + getenv("DISPLAY")};
   }
 };
 
-TEST_F(DisplayOnTheCommandLine, TheLoginAndTheConsolesPagesWork) {
+TEST_P(DisplayOnTheCommandLine, TheLoginAndTheConsolesPagesWork) {
   LogIn("1234");
   EXPECT_EQ(NextMessage(15000), "登陆成功！");
   DismissMessage();
@@ -98,6 +99,12 @@ TEST_F(DisplayOnTheCommandLine, TheLoginAndTheConsolesPagesWork) {
   std::this_thread::sleep_for(std::chrono::milliseconds(4000));  // its first page, in a shown browser
   EXPECT_EQ(client_->WaitForExit(0), std::nullopt) << "the client ended";
 }
+
+// `env` arguments: DISPLAY left out, or naming a display no server holds.
+INSTANTIATE_TEST_SUITE_P(Environment, DisplayOnTheCommandLine, ::testing::Values("--unset=DISPLAY", "DISPLAY=:4095"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return info.index == 0 ? std::string("NoDisplayVariable") : std::string("AnotherDisplay");
+                         });
 
 // A server whose every captcha differs from the one before: the
 // registration window's own captcha replaces the one the login window

@@ -22,15 +22,26 @@ DefaultDuring::~DefaultDuring() {
   if (set_) g_unsetenv(name_);
 }
 
+namespace {
+
+// Set only when it differs: the environment is best left untouched once
+// GTK's threads may read it, which is the usual case (the display opened
+// is the one the environment names).
+void SetIfDifferent(const char* variable, const char* value) {
+  if (value != nullptr && g_strcmp0(g_getenv(variable), value) != 0) g_setenv(variable, value, TRUE);
+}
+
+}  // namespace
+
 void ShareDisplayWithChildren() {
   GdkDisplay* display = gdk_display_get_default();
   if (display == nullptr) return;
   const char* name = gdk_display_get_name(display);
 #ifdef GDK_WINDOWING_X11
-  if (GDK_IS_X11_DISPLAY(display)) g_setenv("DISPLAY", name, TRUE);
+  if (GDK_IS_X11_DISPLAY(display)) SetIfDifferent("DISPLAY", name);
 #endif
 #ifdef GDK_WINDOWING_WAYLAND
-  if (GDK_IS_WAYLAND_DISPLAY(display)) g_setenv("WAYLAND_DISPLAY", name, TRUE);
+  if (GDK_IS_WAYLAND_DISPLAY(display)) SetIfDifferent("WAYLAND_DISPLAY", name);
 #endif
 }
 
