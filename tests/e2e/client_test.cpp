@@ -79,15 +79,21 @@ TEST_F(Client, TheRightCaptchaLogsInAndOpensTheConsole) {
   }
 }
 
+// How the environment names the display, as `env` arguments, and the case's name.
+struct DisplayEnvironment {
+  const char* env_argument;
+  const char* name;
+};
+
 // The display chosen on the command line, with none in the environment or
 // another one there: the engine's web processes, which read only the
 // environment, draw on the display the client's windows are on. (Before,
 // they could open no display, or the wrong one, and the client ended at its
 // first login.)
-class DisplayOnTheCommandLine : public Client, public ::testing::WithParamInterface<const char*> {
+class DisplayOnTheCommandLine : public Client, public ::testing::WithParamInterface<DisplayEnvironment> {
  protected:
   std::vector<std::string> ClientCommand() const override {
-    return {"/usr/bin/env", GetParam(), JLZ_CLIENT, std::string("--display=") + getenv("DISPLAY")};
+    return {"/usr/bin/env", GetParam().env_argument, JLZ_CLIENT, std::string("--display=") + getenv("DISPLAY")};
   }
 };
 
@@ -100,11 +106,10 @@ TEST_P(DisplayOnTheCommandLine, TheLoginAndTheConsolesPagesWork) {
   EXPECT_EQ(client_->WaitForExit(0), std::nullopt) << "the client ended";
 }
 
-// `env` arguments: DISPLAY left out, or naming a display no server holds.
-INSTANTIATE_TEST_SUITE_P(Environment, DisplayOnTheCommandLine, ::testing::Values("--unset=DISPLAY", "DISPLAY=:4095"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           return info.index == 0 ? std::string("NoDisplayVariable") : std::string("AnotherDisplay");
-                         });
+INSTANTIATE_TEST_SUITE_P(Environment, DisplayOnTheCommandLine,
+                         ::testing::Values(DisplayEnvironment{"--unset=DISPLAY", "NoDisplayVariable"},
+                                           DisplayEnvironment{"DISPLAY=:4095", "ADisplayNoServerHolds"}),
+                         [](const ::testing::TestParamInfo<DisplayEnvironment>& info) { return info.param.name; });
 
 // A server whose every captcha differs from the one before: the
 // registration window's own captcha replaces the one the login window
