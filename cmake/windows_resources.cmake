@@ -19,7 +19,7 @@ function(jlz_windows_file)
     set(JLZ_FILE_TYPE VFT_APP)
     set(manifest ${CMAKE_CURRENT_BINARY_DIR}/${F_TARGET}.manifest)
     configure_file(${dir}/jilanzhou.manifest ${manifest} @ONLY)
-    set(icon ${CMAKE_BINARY_DIR}/resources/jilanzhou.ico)
+    set(icon ${CMAKE_BINARY_DIR}/src/resources/jilanzhou.ico)
     # 1 ICON: the first icon, which Explorer and the taskbar show;
     # 1 RT_MANIFEST (24): the manifest the loader reads for a program.
     set(JLZ_PROGRAM_RESOURCES "1 ICON \"${icon}\"\n1 24 \"${manifest}\"")

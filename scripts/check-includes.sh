@@ -5,8 +5,10 @@
 # headers beyond the standard library. Prints offenders and fails if any.
 #
 #   client                         the composition root: everything below
-#   account                        -> console, skin, app, page, the seams, resources
-#   console, skin                  -> app, page, the seams, resources
+#   account                        -> console, site_content, skin, app, page, the seams, resources
+#   site_content                   -> app, page, the seams (a site's content in and out)
+#   console                        -> site_content, app, page, the seams, resources
+#   skin                           -> app, page, the seams, resources
 #   app                            -> page, the seams
 #   page                           -> the seams
 #   platform/gtk/webkit            the Linux host's engine: -> platform/gtk, platform/common, the seams
@@ -16,6 +18,9 @@
 #   platform/common                -> the seams
 #   platform (the seam's files)    -> browser
 #   browser (the browser seam)     -> nothing above it
+#   resources                      the constant data's records: nothing
+#   skin_library                   our skin library's shared reader: nothing
+#   skin_library/gtk, win32        its two halves: -> skin_library, any system header
 #
 # A folder's subfolders belong to it (platform/gtk/webkit/extension is part
 # of the engine). Headers generated into the build are quoted without a folder.
@@ -27,9 +32,10 @@ seams='browser platform'
 
 # floor: "<system headers: any|standard> <folders it may include, besides its own>"
 declare -A floor=(
-  [client]="any app skin page account console $seams platform/common platform/gtk platform/gtk/webkit platform/win32 platform/win32/mshtml"
-  [account]="standard console skin app page $seams resources"
-  [console]="standard app page $seams resources"
+  [client]="any app skin page account console site_content $seams platform/common platform/gtk platform/gtk/webkit platform/win32 platform/win32/mshtml"
+  [account]="standard console site_content skin app page $seams resources"
+  [site_content]="standard app page $seams"
+  [console]="standard site_content app page $seams resources"
   [skin]="standard app page $seams resources"
   [app]="standard page $seams"
   [page]="standard $seams"
@@ -42,7 +48,10 @@ declare -A floor=(
   [platform/common]="standard $seams"
   [platform]="standard browser"
   [browser]="standard"
-  [resources]="standard"  # the constant data generated from resources/, beside src/
+  [resources]="standard"  # the records of the constant data built from resources/
+  [skin_library]="standard"
+  [skin_library/gtk]="any skin_library"
+  [skin_library/win32]="any skin_library"
 )
 
 # The floor a folder under src/ stands on: the longest key that is it or holds it.

@@ -35,7 +35,7 @@ for target in i686:32 x86_64:64; do
   name=jilanzhou-$version-win$bits
   (cd "$dist" && zip -q -9 -X -r "$name.zip" jilanzhou)
   makensis -V2 -DBITS="$bits" -DVERSION="$version" -DPROGRAM="$PWD/$dist/jilanzhou/jilanzhou.exe" \
-    -DICON="$PWD/$build/resources/jilanzhou.ico" -DOUTFILE="$PWD/$dist/$name-setup.exe" \
+    -DICON="$PWD/$build/src/resources/jilanzhou.ico" -DOUTFILE="$PWD/$dist/$name-setup.exe" \
     src/client/windows/installer.nsi
   echo "package-windows: $dist/$name.zip and $dist/$name-setup.exe"
 done

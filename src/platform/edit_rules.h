@@ -26,13 +26,4 @@ std::string ApplyEditRules(const EditOptions& options, std::string_view text);
 // rest ignored), clamped to the signed 32-bit range; "0" becomes empty.
 std::string WholeNumberText(std::string_view text);
 
-// The place of a window on a screen of the given size: centred as
-// (screen - size) / 2 in integers, or the design's fixed place.
-Rect PlaceOnScreen(const WindowDesign& design, int screen_width, int screen_height);
-
-// A control's place in a window whose client area is `grown_width` and
-// `grown_height` pixels larger than its design's (never smaller: a window
-// does not shrink below its design size).
-Rect AnchoredPlace(const Rect& place, Anchor anchor, int grown_width, int grown_height);
-
 }  // namespace jlz::platform

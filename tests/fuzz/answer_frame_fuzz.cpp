@@ -10,7 +10,7 @@
 #include <string>
 
 #include "memory_watch.h"
-#include "platform/gtk/webkit/crossing.h"
+#include "platform/gtk/webkit/engine_text.h"
 #include "platform/gtk/webkit/walk_answer.h"
 #include "platform/gtk/webkit/wire.h"
 

@@ -1,7 +1,7 @@
 // The edit-box rules every host applies: byte limits counted in GBK that
-// never split a character, the digit filter, the whole-number rewrite with
-// its clamping, and where a window stands on the screen. Sources are
-// compiled to GBK, so "中" below is the two bytes D6 D0.
+// never split a character, the digit filter and the whole-number rewrite with
+// its clamping. Sources are compiled to GBK, so "中" below is the two bytes
+// D6 D0.
 
 #include "platform/edit_rules.h"
 
@@ -121,55 +121,6 @@ TEST(WholeNumberText, ReadsTheLeadingNumberAndClampsItToThirtyTwoBits) {
       {"4294967296", "2147483647"},
   };
   for (const Case& c : cases) EXPECT_EQ(WholeNumberText(c.text), c.number) << "\"" << c.text << "\"";
-}
-
-TEST(PlaceOnScreen, CentresInWholePixelsOrKeepsTheDesignsPlace) {
-  struct Case {
-    Placement placement;
-    int width, height;
-    int screen_width, screen_height;
-    Rect place;
-  };
-  const Case cases[] = {
-      {Placement::Centred, 400, 300, 1024, 768, {312, 234, 400, 300}},
-      {Placement::Centred, 401, 301, 1024, 768, {311, 233, 401, 301}},  // halves round toward zero
-      {Placement::Centred, 1200, 900, 1024, 768, {-88, -66, 1200, 900}},
-      {Placement::Centred, 1025, 769, 1024, 768, {0, 0, 1025, 769}},  // -1 / 2 is 0, not -1
-      {Placement::Fixed, 400, 300, 1024, 768, {7, 9, 400, 300}},
-      {Placement::Fixed, 400, 300, 100, 100, {7, 9, 400, 300}},  // whatever the screen
-  };
-  for (const Case& c : cases) {
-    WindowDesign design;
-    design.placement = c.placement;
-    design.left = 7;
-    design.top = 9;
-    design.width = c.width;
-    design.height = c.height;
-    EXPECT_EQ(PlaceOnScreen(design, c.screen_width, c.screen_height), c.place)
-        << c.width << "x" << c.height << " on " << c.screen_width << "x" << c.screen_height;
-  }
-}
-
-TEST(AnchoredPlace, FollowsTheEdgesItsAnchorNamesAndNeverShrinks) {
-  struct Case {
-    Anchor anchor;
-    int grown_width, grown_height;
-    Rect place;
-  };
-  const Rect designed{8, 64, 776, 504};
-  const Case cases[] = {
-      {Anchor::TopLeft, 300, 200, designed},
-      {Anchor::Fill, 300, 200, {8, 64, 1076, 704}},
-      {Anchor::BottomLeft, 300, 200, {8, 264, 776, 504}},
-      {Anchor::BottomRight, 300, 200, {308, 264, 776, 504}},
-      {Anchor::Fill, 0, 0, designed},
-      {Anchor::BottomRight, -50, -20, designed},  // a window below its design size keeps the design
-      {Anchor::Fill, 10, -20, {8, 64, 786, 504}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(AnchoredPlace(designed, c.anchor, c.grown_width, c.grown_height), c.place)
-        << static_cast<int>(c.anchor) << " grown by " << c.grown_width << "x" << c.grown_height;
-  }
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // ours holds passes, and what could trip the parser or is no stylesheet at
 // all is refused.
 
-#include "resources/skinlib/skin_file.h"
-#include "resources/skinlib/skin_look.h"
+#include "skin_library/skin_file.h"
+#include "skin_library/skin_look.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/gtk/place_box.h"
 
-#include "platform/edit_rules.h"
+#include "platform/placement.h"
 
 namespace jlz::gtk {
 namespace {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "platform/edit_rules.h"
 #include "platform/gtk/focus.h"
 #include "platform/gtk/gtk_host.h"
 #include "platform/gtk/menus.h"
@@ -14,6 +13,7 @@
 #include "platform/gtk/style.h"
 #include "platform/gtk/text.h"
 #include "platform/gtk/window_sizes.h"
+#include "platform/placement.h"
 
 // Last: the X headers define names (None among them) that the seam uses.
 #include <gdk/gdkx.h>

@@ -5,7 +5,7 @@
 #include <map>
 #include <memory>
 
-#include "platform/edit_rules.h"
+#include "platform/placement.h"
 #include "platform/sim/browser_document.h"
 #include "platform/vocabulary.h"
 

@@ -9,7 +9,7 @@
 #include <ole2.h>
 
 #include "platform/common/picture.h"
-#include "platform/edit_rules.h"
+#include "platform/placement.h"
 #include "platform/vocabulary.h"
 #include "platform/win32/picture.h"
 #include "platform/win32/win32_host.h"

@@ -12,9 +12,9 @@
 #include "platform/gtk/environment.h"
 #include "platform/gtk/webkit/bridge_names.h"
 #include "platform/gtk/webkit/cookies.h"
-#include "platform/gtk/webkit/crossing.h"
+#include "platform/gtk/webkit/desktop_browsing.h"
 #include "platform/gtk/webkit/dialogs.h"
-#include "platform/gtk/webkit/habits.h"
+#include "platform/gtk/webkit/engine_text.h"
 #include "platform/gtk/webkit/objects.h"
 #include "platform/gtk/webkit/session.h"
 #include "platform/gtk/webkit/web_context.h"
@@ -214,7 +214,7 @@ void WebKitBrowsers::StartEngine() {
   // The user's zoom (Ctrl+plus) scales the whole page, as today's browsers do.
   webkit_settings_set_zoom_text_only(settings_.get(), FALSE);
   webkit_settings_set_hardware_acceleration_policy(settings_.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  AddDownloadHabit(context_.get());
+  AskWhereToSaveDownloads(context_.get());
   anchor_ = GObjectPtr<WebKitWebView>(WEBKIT_WEB_VIEW(g_object_ref_sink(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "settings", settings_.get(), nullptr))));
   webkit_web_view_load_uri(anchor_.get(), "about:blank");
@@ -272,7 +272,7 @@ void WebKitBrowsers::MakeView(BrowserView& view) {
   Connect(view, "script-dialog", OnScriptDialog);
   Connect(view, "web-process-terminated", OnProcessGone);
   Connect(view, "load-changed", OnLoadChanged);
-  AddBrowserHabits(host_, view.view);
+  AddDesktopBrowsing(host_, view.view);
   gtk_box_pack_start(GTK_BOX(view.holder), GTK_WIDGET(view.view), TRUE, TRUE, 0);
   gtk_widget_show(GTK_WIDGET(view.view));
   // The initial address loads at once, whether the control is shown or not.

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/gtk/webkit/crossing.h"
+#include "platform/gtk/webkit/engine_text.h"
 
 namespace jlz::webkit {
 namespace {

@@ -1,7 +1,7 @@
 #include "platform/gtk/webkit/dialogs.h"
 
 #include "platform/common/seam_rules.h"
-#include "platform/gtk/webkit/crossing.h"
+#include "platform/gtk/webkit/engine_text.h"
 
 namespace jlz::webkit {
 

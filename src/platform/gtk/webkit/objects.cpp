@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "browser/dispatch.h"
-#include "platform/gtk/webkit/crossing.h"
+#include "platform/gtk/webkit/engine_text.h"
 #include "platform/gtk/webkit/walk_answer.h"
 
 namespace jlz::webkit {

@@ -1,6 +1,6 @@
 #include "platform/gtk/webkit/walk_answer.h"
 
-#include "platform/gtk/webkit/crossing.h"
+#include "platform/gtk/webkit/engine_text.h"
 
 namespace jlz::webkit {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/gtk/webkit/crossing.h"
+#include "platform/gtk/webkit/engine_text.h"
 #include "platform/gtk/webkit/extension/page_walk.h"
 #include "platform/gtk/webkit/extension/scripts.h"
 

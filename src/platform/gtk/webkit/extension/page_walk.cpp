@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "browser/walk.h"
-#include "platform/gtk/webkit/crossing.h"
+#include "platform/gtk/webkit/engine_text.h"
 
 namespace jlz::webkit {
 

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "resources/skinlib/skin_file.h"
+#include "skin_library/skin_file.h"
 
 namespace skinlib {
 

@@ -15,8 +15,8 @@
 namespace jlz::webkit {
 
 // Gives the view the keys, buttons and pages above.
-void AddBrowserHabits(gtk::GtkHost& host, WebKitWebView* view);
+void AddDesktopBrowsing(gtk::GtkHost& host, WebKitWebView* view);
 // Downloads of every view of the context ask where to save.
-void AddDownloadHabit(WebKitWebContext* context);
+void AskWhereToSaveDownloads(WebKitWebContext* context);
 
 }  // namespace jlz::webkit

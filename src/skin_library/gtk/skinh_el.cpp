@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "resources/skinlib/skin_file.h"
+#include "skin_library/skin_file.h"
 
 namespace {
 

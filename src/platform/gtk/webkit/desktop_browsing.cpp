@@ -1,4 +1,4 @@
-#include "platform/gtk/webkit/habits.h"
+#include "platform/gtk/webkit/desktop_browsing.h"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 
 #include "platform/common/browser_rules.h"
 #include "platform/gtk/logging.h"
-#include "platform/gtk/webkit/crossing.h"
 #include "platform/gtk/webkit/download_window.h"
+#include "platform/gtk/webkit/engine_text.h"
 
 namespace jlz::webkit {
 namespace {
@@ -18,15 +18,15 @@ constexpr int kLoadingLineHeight = 3;
 constexpr guint kMouseBack = 8;
 constexpr guint kMouseForward = 9;
 
-// What a view keeps for its habits: the find bar, made on first use.
-struct ViewHabits {
+// What a view keeps for its desktop browsing: the find bar, made on first use.
+struct DesktopBrowsing {
   gtk::GtkHost* host = nullptr;
   GtkWidget* find_bar = nullptr;  // a popover over the view's top-right corner
   GtkWidget* find_entry = nullptr;
 };
 
-ViewHabits& HabitsOf(WebKitWebView* view) {
-  return *static_cast<ViewHabits*>(g_object_get_data(G_OBJECT(view), "jlz-habits"));
+DesktopBrowsing& DesktopBrowsingOf(WebKitWebView* view) {
+  return *static_cast<DesktopBrowsing*>(g_object_get_data(G_OBJECT(view), "jlz-desktop-browsing"));
 }
 
 void StepZoom(WebKitWebView* view, int direction) {
@@ -79,35 +79,35 @@ void OnFindClosed(GtkPopover*, gpointer data) {
 // The find bar goes before its view: closing it on the way must not reach
 // a view that is being finalised.
 void OnViewDestroy(GtkWidget* view, gpointer) {
-  ViewHabits& habits = HabitsOf(WEBKIT_WEB_VIEW(view));
-  if (habits.find_bar == nullptr) return;
-  g_signal_handlers_disconnect_by_data(habits.find_bar, view);
-  gtk_widget_destroy(habits.find_bar);
-  habits.find_bar = habits.find_entry = nullptr;
+  DesktopBrowsing& browsing = DesktopBrowsingOf(WEBKIT_WEB_VIEW(view));
+  if (browsing.find_bar == nullptr) return;
+  g_signal_handlers_disconnect_by_data(browsing.find_bar, view);
+  gtk_widget_destroy(browsing.find_bar);
+  browsing.find_bar = browsing.find_entry = nullptr;
 }
 
 void OpenFindBar(WebKitWebView* view) {
-  ViewHabits& habits = HabitsOf(view);
-  if (habits.find_bar == nullptr) {
-    habits.find_bar = gtk_popover_new(GTK_WIDGET(view));
-    gtk_popover_set_position(GTK_POPOVER(habits.find_bar), GTK_POS_BOTTOM);
-    habits.find_entry = gtk_search_entry_new();
-    gtk_entry_set_placeholder_text(GTK_ENTRY(habits.find_entry), "在页面中查找");
-    gtk_entry_set_width_chars(GTK_ENTRY(habits.find_entry), 20);
-    gtk_container_add(GTK_CONTAINER(habits.find_bar), habits.find_entry);
-    gtk_widget_show(habits.find_entry);
-    g_signal_connect(habits.find_entry, "search-changed", G_CALLBACK(OnFindChanged), view);
-    g_signal_connect(habits.find_entry, "key-press-event", G_CALLBACK(OnFindKey), view);
-    g_signal_connect(habits.find_entry, "stop-search",
+  DesktopBrowsing& browsing = DesktopBrowsingOf(view);
+  if (browsing.find_bar == nullptr) {
+    browsing.find_bar = gtk_popover_new(GTK_WIDGET(view));
+    gtk_popover_set_position(GTK_POPOVER(browsing.find_bar), GTK_POS_BOTTOM);
+    browsing.find_entry = gtk_search_entry_new();
+    gtk_entry_set_placeholder_text(GTK_ENTRY(browsing.find_entry), "在页面中查找");
+    gtk_entry_set_width_chars(GTK_ENTRY(browsing.find_entry), 20);
+    gtk_container_add(GTK_CONTAINER(browsing.find_bar), browsing.find_entry);
+    gtk_widget_show(browsing.find_entry);
+    g_signal_connect(browsing.find_entry, "search-changed", G_CALLBACK(OnFindChanged), view);
+    g_signal_connect(browsing.find_entry, "key-press-event", G_CALLBACK(OnFindKey), view);
+    g_signal_connect(browsing.find_entry, "stop-search",
                      G_CALLBACK(+[](GtkSearchEntry*, gpointer bar) { gtk_popover_popdown(GTK_POPOVER(bar)); }),
-                     habits.find_bar);
-    g_signal_connect(habits.find_bar, "closed", G_CALLBACK(OnFindClosed), view);
+                     browsing.find_bar);
+    g_signal_connect(browsing.find_bar, "closed", G_CALLBACK(OnFindClosed), view);
   }
   const GdkRectangle corner{std::max(0, gtk_widget_get_allocated_width(GTK_WIDGET(view)) - 110), 0, 1, 1};
-  gtk_popover_set_pointing_to(GTK_POPOVER(habits.find_bar), &corner);
-  gtk_popover_popup(GTK_POPOVER(habits.find_bar));
-  gtk_widget_grab_focus(habits.find_entry);
-  gtk_editable_select_region(GTK_EDITABLE(habits.find_entry), 0, -1);
+  gtk_popover_set_pointing_to(GTK_POPOVER(browsing.find_bar), &corner);
+  gtk_popover_popup(GTK_POPOVER(browsing.find_bar));
+  gtk_widget_grab_focus(browsing.find_entry);
+  gtk_editable_select_region(GTK_EDITABLE(browsing.find_entry), 0, -1);
 }
 
 // --- Keys and buttons ------------------------------------------------------
@@ -207,7 +207,7 @@ GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointe
   if (page != nullptr && common::SameSite(page, target)) {
     webkit_web_view_load_uri(view, target);
   } else {
-    HabitsOf(view).host->ShellOpen("open", ProgramText(target));
+    DesktopBrowsingOf(view).host->ShellOpen("open", ProgramText(target));
   }
   return nullptr;
 }
@@ -244,9 +244,9 @@ void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
 
 }  // namespace
 
-void AddBrowserHabits(gtk::GtkHost& host, WebKitWebView* view) {
-  g_object_set_data_full(G_OBJECT(view), "jlz-habits", new ViewHabits{&host},
-                         [](gpointer p) { delete static_cast<ViewHabits*>(p); });
+void AddDesktopBrowsing(gtk::GtkHost& host, WebKitWebView* view) {
+  g_object_set_data_full(G_OBJECT(view), "jlz-desktop-browsing", new DesktopBrowsing{&host},
+                         [](gpointer p) { delete static_cast<DesktopBrowsing*>(p); });
   g_signal_connect(view, "key-press-event", G_CALLBACK(OnKeyPress), nullptr);
   g_signal_connect(view, "button-press-event", G_CALLBACK(OnButtonPress), nullptr);
   g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), nullptr);
@@ -257,7 +257,7 @@ void AddBrowserHabits(gtk::GtkHost& host, WebKitWebView* view) {
   g_signal_connect(view, "destroy", G_CALLBACK(OnViewDestroy), nullptr);
 }
 
-void AddDownloadHabit(WebKitWebContext* context) {
+void AskWhereToSaveDownloads(WebKitWebContext* context) {
   g_signal_connect(context, "download-started", G_CALLBACK(OnDownloadStarted), nullptr);
 }
 

@@ -1,4 +1,4 @@
-// The habits of a browser the user works in, under real X input (xdotool):
+// A browser the user works in, as desktop browsers behave, under real X input (xdotool):
 // back and forward by key and by the mouse's side buttons, reload, zoom,
 // find, the page shown for an address that cannot be loaded, the line
 // along the top while a page loads, target=_blank links, and downloads
@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/gtk/webkit/habits.h"
+#include "platform/gtk/webkit/desktop_browsing.h"
 #include "platform/gtk/webkit/webkit_browsers.h"
 #include "webkit_test_support.h"
 
@@ -60,7 +60,7 @@ bool XdoTool(const std::string& arguments) {
   return ran && g_spawn_check_wait_status(status, nullptr);
 }
 
-class Habits : public BrowserTest {
+class DesktopBrowsing : public BrowserTest {
  protected:
   void SetUp() override {
     BrowserTest::SetUp();
@@ -136,7 +136,7 @@ class Habits : public BrowserTest {
   std::string window_id_;
 };
 
-TEST_F(Habits, BackAndForwardByKeyAndByTheMousesSideButtons) {
+TEST_F(DesktopBrowsing, BackAndForwardByKeyAndByTheMousesSideButtons) {
   const WindowHandle browser = OpenAt("/a");
   ASSERT_TRUE(Load(browser, server_.Url("/b")));
   const std::pair<const char*, const char*> steps[] = {
@@ -147,7 +147,7 @@ TEST_F(Habits, BackAndForwardByKeyAndByTheMousesSideButtons) {
   }
 }
 
-TEST_F(Habits, F5AndCtrlRReload) {
+TEST_F(DesktopBrowsing, F5AndCtrlRReload) {
   OpenAt("/count");
   const int first = served_;
   ASSERT_TRUE(XdoTool("key F5"));
@@ -156,7 +156,7 @@ TEST_F(Habits, F5AndCtrlRReload) {
   EXPECT_TRUE(WaitForTitle(std::to_string(first + 2)));
 }
 
-TEST_F(Habits, CtrlPlusMinusAndZeroZoomTheWholePage) {
+TEST_F(DesktopBrowsing, CtrlPlusMinusAndZeroZoomTheWholePage) {
   OpenAt("/zoom");
   const std::pair<const char*, double> steps[] = {
       {"key ctrl+minus", 0.9}, {"key ctrl+0", 1.0}, {"key ctrl+plus", 1.1}, {"key ctrl+equal", 1.25}};
@@ -168,7 +168,7 @@ TEST_F(Habits, CtrlPlusMinusAndZeroZoomTheWholePage) {
   Screenshot("browser_zoomed_page");
 }
 
-TEST_F(Habits, CtrlFFindsOnThePage) {
+TEST_F(DesktopBrowsing, CtrlFFindsOnThePage) {
   OpenAt("/find");
   guint found = 0;
   g_signal_connect(
@@ -187,7 +187,7 @@ TEST_F(Habits, CtrlFFindsOnThePage) {
   EXPECT_STREQ(webkit_find_controller_get_search_text(webkit_web_view_get_find_controller(view_)), "needle");
 }
 
-TEST_F(Habits, AnAddressThatCannotBeLoadedShowsItsOwnPageWithAReloadLink) {
+TEST_F(DesktopBrowsing, AnAddressThatCannotBeLoadedShowsItsOwnPageWithAReloadLink) {
   const WindowHandle browser = OpenAt("/a");
   const std::string address = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/User_User/Admin_Index_Main.asp";
   host->NavigateBrowser(TopWindow(), 0, address);
@@ -199,7 +199,7 @@ TEST_F(Habits, AnAddressThatCannotBeLoadedShowsItsOwnPageWithAReloadLink) {
   Screenshot("browser_error_page");
 }
 
-TEST_F(Habits, ALineAlongTheTopShowsWhileAPageLoads) {
+TEST_F(DesktopBrowsing, ALineAlongTheTopShowsWhileAPageLoads) {
   const WindowHandle browser = OpenAt("/a");
   const auto top_left_is_the_line = [&] {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 20, 10);
@@ -220,7 +220,7 @@ TEST_F(Habits, ALineAlongTheTopShowsWhileAPageLoads) {
   EXPECT_FALSE(top_left_is_the_line()) << "the line stays after the page";
 }
 
-TEST_F(Habits, NewWindowLinksShowTheirPage) {
+TEST_F(DesktopBrowsing, NewWindowLinksShowTheirPage) {
   struct Case {
     const char* page;
     const char* title_after;  // the view's page after the click
@@ -241,14 +241,14 @@ TEST_F(Habits, NewWindowLinksShowTheirPage) {
   }
 }
 
-TEST_F(Habits, APageCannotOpenAWindowTheUserDidNotAskFor) {
+TEST_F(DesktopBrowsing, APageCannotOpenAWindowTheUserDidNotAskFor) {
   OpenAt("/popup-unasked");
   PumpFor(500);
   EXPECT_EQ(Title(), "opener");
   EXPECT_TRUE(opened_.empty());
 }
 
-TEST_F(Habits, ADownloadIsSavedWhereTheUserChooses) {
+TEST_F(DesktopBrowsing, ADownloadIsSavedWhereTheUserChooses) {
   OpenAt("/download");
   const fs::path folder = fs::temp_directory_path() / ("jlz-download-" + std::to_string(getpid()));
   fs::create_directories(folder);

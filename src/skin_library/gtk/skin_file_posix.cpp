@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "resources/skinlib/skin_file.h"
+#include "skin_library/skin_file.h"
 
 namespace skinlib {
 

@@ -21,8 +21,8 @@
 #include <cstdint>
 #include <string>
 
-#include "resources/skinlib/skin_file.h"
-#include "resources/skinlib/skin_look.h"
+#include "skin_library/skin_file.h"
+#include "skin_library/skin_look.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "resources/skinlib/skin_file.h"
+#include "skin_library/skin_file.h"
 
 #include <cstdint>
 #include <vector>

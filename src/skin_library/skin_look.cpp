@@ -1,4 +1,4 @@
-#include "resources/skinlib/skin_look.h"
+#include "skin_library/skin_look.h"
 
 #include <cstddef>
 
