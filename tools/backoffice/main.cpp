@@ -17,6 +17,10 @@ int main(int argc, char** argv) {
     std::cout << backoffice::Usage();
     return 0;
   }
+  if (parsed.version) {
+    std::cout << "backoffice " << JLZ_VERSION << "\n";
+    return 0;
+  }
   if (!parsed.options) {
     std::cerr << "backoffice: " << parsed.error << "\n" << backoffice::Usage();
     return 2;

@@ -56,6 +56,7 @@ std::string Usage() {
          "  --session-minutes N    a session lapses after N idle minutes (default 20)\n"
          "  --data FILE            keep the accounts and sites in this SQLite file across runs\n"
          "  --help                 show this text\n"
+         "  --version              show the simulator's version\n"
          "\n"
          "Misbehaviour, for reliability tests:\n"
          "  --slow MS              wait MS milliseconds before answering\n"
@@ -71,13 +72,15 @@ std::string Usage() {
 
 ParsedCommandLine ParseCommandLine(std::span<const std::string> args) {
   Options options;
-  auto fail = [](std::string message) { return ParsedCommandLine{std::nullopt, false, std::move(message)}; };
+  auto fail = [](std::string message) { return ParsedCommandLine{std::nullopt, false, false, std::move(message)}; };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];
     // Flags that take a value read it here; a missing value is an error.
     auto value = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
     if (flag == "--help" || flag == "-h") {
-      return {std::nullopt, true, {}};
+      return {std::nullopt, true, false, {}};
+    } else if (flag == "--version") {
+      return {std::nullopt, false, true, {}};
     } else if (flag == "--port") {
       const std::string* text = value();
       const auto port = text ? ParseNumber(*text, 0, 65535) : std::nullopt;

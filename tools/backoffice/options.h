@@ -35,8 +35,9 @@ struct Options {
 };
 
 struct ParsedCommandLine {
-  std::optional<Options> options;  // empty when help was asked for or on error
+  std::optional<Options> options;  // empty when help or the version was asked for, or on error
   bool help = false;
+  bool version = false;
   std::string error;
 };
 

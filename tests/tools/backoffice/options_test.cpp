@@ -88,11 +88,17 @@ TEST(CommandLine, RefusedArguments) {
   }
 }
 
-TEST(CommandLine, Help) {
-  for (const char* flag : {"--help", "-h"}) {
-    const ParsedCommandLine parsed = ParseCommandLine(std::vector<std::string>{"--hang", flag});
-    EXPECT_TRUE(parsed.help);
-    EXPECT_FALSE(parsed.options);
+TEST(CommandLine, HelpAndVersionEndTheLine) {
+  struct Case {
+    const char* flag;
+    bool help, version;
+  };
+  for (const Case& c : {Case{"--help", true, false}, Case{"-h", true, false}, Case{"--version", false, true}}) {
+    const ParsedCommandLine parsed = ParseCommandLine(std::vector<std::string>{"--hang", c.flag, "--bogus"});
+    EXPECT_EQ(parsed.help, c.help) << c.flag;
+    EXPECT_EQ(parsed.version, c.version) << c.flag;
+    EXPECT_FALSE(parsed.options) << c.flag;
+    EXPECT_TRUE(parsed.error.empty()) << c.flag;
   }
 }
 

@@ -176,6 +176,13 @@ TEST(Program, HelpShowsTheFlags) {
   }
 }
 
+TEST(Program, VersionIsOneLineAndNeedsNoPort) {
+  Program program({"--version"});
+  EXPECT_EQ(program.WaitForExit(milliseconds(10'000)), 0);
+  program.ReadUntil(std::regex("\n"), milliseconds(2000));
+  EXPECT_TRUE(std::regex_match(program.output(), std::regex("backoffice [0-9]+\\.[0-9]+[^\n]*\n"))) << program.output();
+}
+
 // A data file in a folder of its own, which goes with the object.
 class DataFolder {
  public:
