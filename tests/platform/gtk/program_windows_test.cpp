@@ -4,7 +4,6 @@
 // picture of each window is written for a person to look at
 // (build/screenshots/).
 
-#include <cairo.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "console/console_window.h"
 #include "console/remittance_window.h"
 #include "gtk_test_support.h"
+#include "support/designs.h"
 
 namespace jlz::gtk::testing {
 namespace {
@@ -30,21 +30,10 @@ struct ConfigOfOurOwn {
 };
 const ConfigOfOurOwn kConfigOfOurOwn;
 
+using jlz::testing::WithoutHandlers;
+using jlz::testing::WriteScreenshot;
 using platform::ControlKind;
 using platform::Rect;
-
-// A design as it is, without the handlers that would need the rest of the
-// program (the skin step, the page object, the tray icon).
-platform::WindowDesign WithoutHandlers(const platform::WindowDesign& design) {
-  platform::WindowDesign copy = design;
-  copy.on_create = nullptr;
-  copy.on_destroy = nullptr;
-  copy.on_tray = nullptr;
-  for (auto& control : copy.controls) {
-    if (control.kind == ControlKind::Timer) control.period = 0;
-  }
-  return copy;
-}
 
 // The place a control's design gives, from the client area's corner.
 Rect DesignedPlace(const platform::WindowDesign& design, const platform::ControlDesign& control) {
@@ -70,19 +59,6 @@ bool OnLaterPage(const platform::WindowDesign& design, const platform::ControlDe
     parent = holder.parent;
   }
   return control.kind == ControlKind::TabPage && control.name != first_page->name;
-}
-
-void WriteScreenshot(GtkWidget* window, const std::string& name) {
-  const int width = gtk_widget_get_allocated_width(window);
-  const int height = gtk_widget_get_allocated_height(window);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  cairo_t* cr = cairo_create(surface);
-  gtk_widget_draw(window, cr);
-  cairo_destroy(cr);
-  std::filesystem::create_directories(JLZ_GTK_SHOTS);
-  EXPECT_EQ(cairo_surface_write_to_png(surface, (std::string(JLZ_GTK_SHOTS) + "/" + name + ".png").c_str()),
-            CAIRO_STATUS_SUCCESS);
-  cairo_surface_destroy(surface);
 }
 
 class ProgramWindows : public HostTest, public ::testing::WithParamInterface<const platform::WindowDesign* (*)()> {

@@ -4,7 +4,6 @@
 
 #include <cairo.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -263,15 +262,8 @@ TEST_F(WindowTest, ScreenshotShowsEveryControl) {
   NativeWindow& window = Open(design);
   host->SetControlText(handle, kEdit, "中文与ABC");
   Settle();
-  const int width = gtk_widget_get_allocated_width(window.window);
-  const int height = gtk_widget_get_allocated_height(window.window);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  cairo_t* cr = cairo_create(surface);
-  gtk_widget_draw(window.window, cr);
-  cairo_destroy(cr);
-  const std::string path = std::string(JLZ_GTK_SHOTS) + "/every_kind.png";
-  std::filesystem::create_directories(JLZ_GTK_SHOTS);
-  EXPECT_EQ(cairo_surface_write_to_png(surface, path.c_str()), CAIRO_STATUS_SUCCESS);
+  const jlz::testing::Surface shot = jlz::testing::WriteScreenshot(window.window, "every_kind");
+  cairo_surface_t* surface = shot.get();
   // The edit box's text was drawn: its area is not all one colour.
   const Rect edit = PlaceInClient(window, window.controls[kEdit].widget);
   int x0 = 0, y0 = 0;
@@ -285,7 +277,6 @@ TEST_F(WindowTest, ScreenshotShowsEveryControl) {
     }
   }
   EXPECT_GT(colours.size(), 2u);
-  cairo_surface_destroy(surface);
 }
 
 }  // namespace
