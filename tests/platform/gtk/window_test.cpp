@@ -1,6 +1,7 @@
-// Windows built from designs under a real X server: every kind of control at
-// its place, pages showing only their own controls, the window tree, keys,
-// menus, hide and show, and a screenshot to look at.
+// Windows built from designs under a real X server, where the conformance
+// table (tests/platform/conformance) does not reach: every kind of control
+// at its place, the host's own class names, the close box, menus, hide and
+// show, and a screenshot to look at.
 
 #include <cairo.h>
 
@@ -79,19 +80,6 @@ TEST_F(WindowTest, WindowIsCentredOnTheScreen) {
   EXPECT_EQ(y, (screen.height - 300) / 2);
 }
 
-TEST_F(WindowTest, PagesShowOnlyTheirOwnControls) {
-  NativeWindow& window = Open(design);
-  GtkWidget* first = window.controls[kFirstPageLabel].widget;
-  GtkWidget* second = window.controls[kSecondPageField].widget;
-  EXPECT_TRUE(gtk_widget_get_mapped(first));
-  EXPECT_FALSE(gtk_widget_get_mapped(second));
-  gtk_notebook_set_current_page(GTK_NOTEBOOK(window.controls[kPages].widget), 1);
-  PumpUntil([&] { return gtk_widget_get_mapped(second); });
-  Settle();
-  EXPECT_FALSE(gtk_widget_get_mapped(first));
-  EXPECT_EQ(PlaceInClient(window, second), ExpectedPlace(design, kSecondPageField));
-}
-
 TEST_F(WindowTest, WindowTreeListsControlsInCreationOrder) {
   Open(design);
   const auto handle_of = [&](int i) { return host->ControlHandle(handle, i); };
@@ -125,35 +113,28 @@ TEST_F(WindowTest, WindowTreeListsControlsInCreationOrder) {
   EXPECT_EQ(host->ReadClassName(document, 256), "");
 }
 
-TEST_F(WindowTest, KeysCloseAndPressTheDefaultButton) {
+// Enter, Escape and the pages are the conformance table's (keys.enter-escape,
+// pages.own-controls); here what it cannot reach: the close box, which the
+// window manager draws, and keys and the close box on a disabled window.
+TEST_F(WindowTest, TheCloseBoxAsksAndADisabledWindowTakesNoKeys) {
+  design.escape_closes = false;
   NativeWindow& window = Open(design);
+  gboolean ignored;
+  g_signal_emit_by_name(window.window, "delete-event", gdk_event_new(GDK_DELETE), &ignored);
+  Settle();
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"close"}));
+  EXPECT_TRUE(host->IsWindowVisible(handle));  // the program decides
+  recorder.events.clear();
+  host->EnableNativeWindow(handle, false);
   gtk_widget_grab_focus(window.controls[kEdit].widget);
   SendKey(window.window, GDK_KEY_Return);
   SendKey(window.window, GDK_KEY_Escape);
-  Settle();
-  EXPECT_EQ(recorder.events, (std::vector<std::string>{"control 3", "close"}));
-  // A disabled window takes no keys and no close box.
-  recorder.events.clear();
-  host->EnableNativeWindow(handle, false);
-  SendKey(window.window, GDK_KEY_Escape);
-  gboolean ignored;
   g_signal_emit_by_name(window.window, "delete-event", gdk_event_new(GDK_DELETE), &ignored);
   Settle();
   EXPECT_TRUE(recorder.events.empty());
   EXPECT_FALSE(gtk_widget_is_sensitive(window.controls[kDefaultButton].widget));
   host->EnableNativeWindow(handle, true);
   EXPECT_TRUE(gtk_widget_is_sensitive(window.controls[kDefaultButton].widget));
-}
-
-TEST_F(WindowTest, EscapeClosesOnlyWhereTheDesignSaysSo) {
-  design.escape_closes = false;
-  NativeWindow& window = Open(design);
-  SendKey(window.window, GDK_KEY_Escape);
-  gboolean ignored;
-  g_signal_emit_by_name(window.window, "delete-event", gdk_event_new(GDK_DELETE), &ignored);
-  Settle();
-  EXPECT_EQ(recorder.events, (std::vector<std::string>{"close"}));  // the close box only
-  EXPECT_TRUE(host->IsWindowVisible(handle));                       // the program decides
 }
 
 // The menu item at `path`, from the window's menu bar down.
@@ -199,24 +180,17 @@ TEST_F(WindowTest, MinimisedStateSurvivesHideAndShow) {
   EXPECT_FALSE(host->IsWindowMinimised(handle));
 }
 
+// The captions of buttons, labels and group boxes are the table's
+// (controls.program-captions); a tab's caption and a design's initial text
+// are checked here.
 TEST_F(WindowTest, TextsCrossAsGbk) {
-  Open(design);
+  NativeWindow& window = Open(design);
   EXPECT_EQ(host->ControlText(handle, kEdit), "中文abc");
-  const std::vector<std::pair<int, std::string>> cases = {{kEdit, "新的文字"},
-                                                          {kDefaultButton, "登陆中……"},
-                                                          {kLabel, "密码："},
-                                                          {kGroup, "分组"},
-                                                          {kFirstPage, "农业银行"}};
-  for (const auto& [index, text] : cases) {
-    host->SetControlText(handle, index, text);
-    EXPECT_EQ(host->ControlText(handle, index), text) << index;
-  }
-  NativeWindow& window = *host->Find(handle);
-  EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(window.controls[kDefaultButton].widget)), Utf8("登陆中……").c_str());
+  host->SetControlText(handle, kFirstPage, "农业银行");
+  EXPECT_EQ(host->ControlText(handle, kFirstPage), "农业银行");
   EXPECT_STREQ(
       gtk_notebook_get_tab_label_text(GTK_NOTEBOOK(window.controls[kPages].widget), window.controls[kFirstPage].widget),
       Utf8("农业银行").c_str());
-  // The program's own text changes raise no change events.
   EXPECT_TRUE(recorder.events.empty());
 }
 
