@@ -44,6 +44,36 @@ std::optional<std::string> PlainText(const browser::Variant& constant) {
   return text;
 }
 
+// The program's numbers as walk.js's `compile` takes them (walk_format.h):
+// the header, each step's fields, then each call's argument registers.
+std::string WalkCode(const browser::WalkProgram& program) {
+  std::array<std::size_t, kWalkHeaderSize> header{};
+  header[static_cast<std::size_t>(WalkHeader::Registers)] = program.registers;
+  header[static_cast<std::size_t>(WalkHeader::Lists)] = program.lists;
+  header[static_cast<std::size_t>(WalkHeader::StepCount)] = program.steps.size();
+  std::string code;
+  for (const std::size_t number : header) code += (code.empty() ? "" : ",") + std::to_string(number);
+  std::string calls;  // the calls' argument registers, after the steps
+  std::size_t call_at = kWalkHeaderSize + kWalkStepSize * program.steps.size();
+  for (const browser::WalkStep& step : program.steps) {
+    std::array<std::uint32_t, kWalkStepSize> fields{};
+    const auto field = [&](WalkStepField f) -> std::uint32_t& { return fields[static_cast<std::size_t>(f)]; };
+    field(WalkStepField::Op) = static_cast<std::uint32_t>(step.op);
+    field(WalkStepField::A) = step.a;
+    field(WalkStepField::B) = step.b;
+    field(WalkStepField::K) = step.k;
+    field(WalkStepField::Target) = step.target;
+    if (step.op == browser::WalkOp::Call) {
+      field(WalkStepField::Args) = static_cast<std::uint32_t>(call_at);
+      calls += ',' + std::to_string(step.args.size());
+      for (std::uint16_t arg : step.args) calls += ',' + std::to_string(arg);
+      call_at += 1 + step.args.size();
+    }
+    for (const std::uint32_t number : fields) code += ',' + std::to_string(number);
+  }
+  return code + calls;
+}
+
 }  // namespace
 
 void PageObjects::Reset(JSCContext* main_world) {
@@ -109,35 +139,13 @@ const PageObjects::CompiledWalk* PageObjects::CompileWalk(const std::string& byt
   if (!decoded || !browser::CheckWalk(*decoded)) return nullptr;
   const browser::WalkProgram& program = *decoded;
   JSCContext* context = main_world_.get();
-  std::array<std::size_t, kWalkHeaderSize> header{};
-  header[static_cast<std::size_t>(WalkHeader::Registers)] = program.registers;
-  header[static_cast<std::size_t>(WalkHeader::Lists)] = program.lists;
-  header[static_cast<std::size_t>(WalkHeader::StepCount)] = program.steps.size();
-  std::string code;
-  for (const std::size_t number : header) code += (code.empty() ? "" : ",") + std::to_string(number);
-  std::string calls;  // the calls' argument registers, after the steps
-  std::size_t call_at = kWalkHeaderSize + kWalkStepSize * program.steps.size();
+  const std::string code = WalkCode(program);
   std::vector<JsValue> names;
   for (const browser::WalkStep& step : program.steps) {
-    std::array<std::uint32_t, kWalkStepSize> fields{};
-    const auto field = [&](WalkStepField f) -> std::uint32_t& { return fields[static_cast<std::size_t>(f)]; };
-    field(WalkStepField::Op) = static_cast<std::uint32_t>(step.op);
-    field(WalkStepField::A) = step.a;
-    field(WalkStepField::B) = step.b;
-    field(WalkStepField::K) = step.k;
-    field(WalkStepField::Target) = step.target;
-    if (step.op == browser::WalkOp::Call) {
-      field(WalkStepField::Args) = static_cast<std::uint32_t>(call_at);
-      calls += ',' + std::to_string(step.args.size());
-      for (std::uint16_t arg : step.args) calls += ',' + std::to_string(arg);
-      call_at += 1 + step.args.size();
-    }
-    for (const std::uint32_t number : fields) code += ',' + std::to_string(number);
     // As a single request's: a name no member can have reaches none.
     const bool usable = !step.name.empty() && step.name.find('\0') == std::string::npos;
     names.push_back(usable ? Name(context, EngineText(step.name)) : JsValue(jsc_value_new_null(context)));
   }
-  code += calls;
   std::vector<JsValue> constants;
   std::vector<JsValue> numbers;
   std::vector<JsValue> texts;
