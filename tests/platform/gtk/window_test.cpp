@@ -80,34 +80,19 @@ TEST_F(WindowTest, WindowIsCentredOnTheScreen) {
   EXPECT_EQ(y, (screen.height - 300) / 2);
 }
 
-TEST_F(WindowTest, WindowTreeListsControlsInCreationOrder) {
+// The children in creation order, the standard controls' class names and
+// the registered messages are the table's (window.*.tree,
+// tree.registered-messages); here the classes of the host's own making and
+// the windows a browser hangs under its control.
+TEST_F(WindowTest, TheHostsOwnClassesAndTheBrowsersWindows) {
   Open(design);
   const auto handle_of = [&](int i) { return host->ControlHandle(handle, i); };
-  std::vector<platform::WindowHandle> top;
-  for (auto child = host->FindNextChild(handle, 0); child != 0 && top.size() < 32;
-       child = host->FindNextChild(handle, child)) {
-    top.push_back(child);
-  }
-  EXPECT_EQ(top, (std::vector<platform::WindowHandle>{handle_of(kLabel), handle_of(kTransLabel), handle_of(kEdit),
-                                                      handle_of(kDefaultButton), handle_of(kGroup), handle_of(kPages),
-                                                      handle_of(kLink), handle_of(kPanel), handle_of(kBrowser)}));
-  EXPECT_EQ(host->FindNextChild(handle_of(kGroup), 0), handle_of(kGroupLabel));
-  EXPECT_EQ(host->FindNextChild(handle_of(kGroup), handle_of(kGroupLabel)), handle_of(kGroupEdit));
-  EXPECT_EQ(host->FindNextChild(handle_of(kFirstPage), 0), handle_of(kFirstPageLabel));
-  struct Case {
-    int control;
-    const char* class_name;
-  };
-  const Case cases[] = {
-      {kLabel, "Static"},          {kEdit, "Edit"},   {kDefaultButton, "Button"}, {kGroup, "Button"},
-      {kPages, "SysTabControl32"}, {kLink, "Static"}, {kPanel, "JlzDrawPanel"},   {kBrowser, "JlzHtmlViewer"}};
-  for (const Case& c : cases) EXPECT_EQ(host->ReadClassName(handle_of(c.control), 256), c.class_name);
   EXPECT_EQ(host->ReadClassName(handle, 256), "JlzWindow");
+  EXPECT_EQ(host->ReadClassName(handle_of(kPanel), 256), "JlzDrawPanel");
+  EXPECT_EQ(host->ReadClassName(handle_of(kBrowser), 256), "JlzHtmlViewer");
   EXPECT_EQ(host->ReadClassName(handle_of(kBrowser), 4), "Jlz");
-  // The browser host hangs its own windows under the control's.
   const auto document = host->AddTreeWindow(handle_of(kBrowser), "Internet Explorer_Server");
   EXPECT_EQ(host->FindNextChild(handle_of(kBrowser), 0), document);
-  EXPECT_EQ(host->RegisterMessage("WM_HTML_GETOBJECT"), host->RegisterMessage("wm_html_getobject"));
   EXPECT_EQ(host->SendMessageWithTimeout(document, host->RegisterMessage("WM_HTML_GETOBJECT"), 0, 0, 1000), 0);
   host->DestroyNativeWindow(handle);
   EXPECT_EQ(host->ReadClassName(document, 256), "");
