@@ -867,6 +867,9 @@ void ProgramWindowApart(Rig& rig, Failures& failures, const WindowDesign& source
     if (!seen(i)) continue;
     const int holder = HolderOf(design, i);
     if (holder < 0 && pixels.width == 0) continue;  // the client area's size is the screen's to tell
+    // A control anchored to the bottom or the right follows that edge
+    // wherever the host's frame puts it (placement.h), not its design's number.
+    if (holder < 0 && design.controls[i].anchor != platform::Anchor::TopLeft) continue;
     // The client area is the outer size less the frame, whose width is the
     // host's: a control may reach a pixel or two past it (the remittance
     // window's pages do by one on the GTK host).
