@@ -2,9 +2,15 @@
 // A walk: a small register program that reads and calls members of a page's
 // objects and gathers what it finds into numbered output lists. An operation
 // that visits many objects (a catalogue, a find among a list) is written
-// once as a walk, so a host can run it next to the page in one round trip
-// while another runs it call by call here; the same interpreter runs on
-// both sides, so the page sees the same reads and calls in the same order.
+// once as a walk, so a host can run it next to the page in one round trip.
+// RunWalk below interprets a walk call by call through each object's
+// Dispatch: the in-memory host and the Windows host run every walk so, and
+// the Linux host when asked to (WalkRoute::CallByCall) or when a page has no
+// bridge. The Linux host's own route runs it in the page's engine instead,
+// through a second interpreter written in script (walk.js, beside its web
+// extension), whose codes come from the same table (walk_ops.h); the two
+// are held to the same reads and calls, in the same order, by a test that
+// runs every walk both ways.
 //
 // Every register holds a Variant. A read or call that fails leaves an empty
 // variant, which reads as "" as text and 0 as a number, exactly as the typed
@@ -18,24 +24,16 @@
 #include <vector>
 
 #include "browser/variant.h"
+#include "browser/walk_ops.h"
 
 namespace jlz::browser {
 
+// The operations and their codes: walk_ops.h, the table walk.js takes its
+// codes from too.
 enum class WalkOp : std::uint8_t {
-  Get,               // r[a] = r[b].name
-  Call,              // r[a] = r[b].name(r[args]...)
-  Load,              // r[a] = constants[k]
-  Input,             // r[a] = inputs[r[b]] (empty beyond the inputs)
-  InputCount,        // r[a] = the number of inputs
-  Whole,             // r[a] = r[b] as a number cut toward zero into 32 bits (0 when not a number)
-  Number,            // r[a] = r[b] as a number (0 when not a number)
-  Add,               // r[a] = r[b] as a number + constants[k] as a number
-  JumpUnlessLess,    // unless r[a] < r[b] as numbers, go to step `target`
-  JumpIfTextEquals,  // if r[a] as text is constants[k] as text, go to step `target`
-  Jump,              // go to step `target`
-  Emit,              // append r[a] to output list k
-  EmitObject,        // append r[a] as an object (an empty reference when it is none) to list k
-  Stop,
+#define JLZ_WALK_OP_ENUMERATOR(name, script_name, code) name = code,
+  JLZ_WALK_OPS(JLZ_WALK_OP_ENUMERATOR)
+#undef JLZ_WALK_OP_ENUMERATOR
 };
 
 struct WalkStep {

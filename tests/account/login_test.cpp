@@ -5,53 +5,44 @@
 namespace jlz::account {
 namespace {
 
-using platform::ControlKind;
-
-TEST(LoginWindowDesign, HasItsControlsWhereTheyBelong) {
-  const platform::WindowDesign& d = LoginWindow();
-  EXPECT_EQ(d.title, "霁蓝舟建站用户端");
-  EXPECT_EQ(d.placement, platform::Placement::Centred);
-  EXPECT_EQ(std::make_pair(d.width, d.height), std::make_pair(177, 174));
-  EXPECT_TRUE(d.escape_closes);
-  EXPECT_FALSE(d.minimise_box || d.maximise_box);
-  struct Row {
-    const char* name;
-    ControlKind kind;
-    const char* caption;
-    platform::Rect place;
-    bool tab_stop;
-    int max_bytes;
-    char mask;
-  };
-  const Row rows[] = {
-      {"accountLabel", ControlKind::Label, "帐号：", {4, 9, 39, 24}, false, 0, 0},
-      {"accountBox", ControlKind::Edit, "", {44, 9, 120, 24}, true, 0, 0},
-      {"passwordLabel", ControlKind::Label, "密码：", {4, 46, 33, 24}, false, 0, 0},
-      {"passwordBox", ControlKind::Edit, "", {44, 46, 120, 24}, true, 15, '0'},
-      {"captchaLabel", ControlKind::Label, "验证码：", {4, 81, 48, 24}, false, 0, 0},
-      {"captchaBox", ControlKind::Edit, "", {52, 81, 42, 24}, true, 4, 0},
-      {"captchaPanel", ControlKind::DrawPanel, "", {101, 87, 63, 13}, false, 0, 0},
-      {"loginButton", ControlKind::Button, "登陆", {5, 113, 83, 32}, false, 0, 0},
-      {"registerButton", ControlKind::Button, "注册", {96, 113, 72, 32}, true, 0, 0},
-  };
-  ASSERT_EQ(d.controls.size(), std::size(rows) + 3);  // and the browser and two timers
-  for (size_t i = 0; i < std::size(rows); ++i) {
-    const auto& c = d.controls[i];
-    SCOPED_TRACE(rows[i].name);
-    EXPECT_EQ(c.name, rows[i].name);
-    EXPECT_EQ(c.kind, rows[i].kind);
-    EXPECT_EQ(c.caption, rows[i].caption);
-    EXPECT_EQ(c.place, rows[i].place);
-    EXPECT_EQ(c.tab_stop, rows[i].tab_stop);
-    EXPECT_EQ(c.edit.max_bytes, rows[i].max_bytes);
-    EXPECT_EQ(c.edit.password_char, rows[i].mask);
-    EXPECT_TRUE(c.visible && c.enabled);
-  }
-  EXPECT_TRUE(d.controls[7].default_button);
-  EXPECT_EQ(d.controls[9].caption, app::BackOfficeBaseAddress() + "/User_User/Admin_Login.asp");
-  EXPECT_EQ(d.controls[9].place, (platform::Rect{192, 32, 376, 424}));
-  EXPECT_EQ(d.controls[10].period, 3000);
-  EXPECT_EQ(d.controls[11].period, 0);
+// What the user reads and types in the open window. Where each control
+// stands, the tab order and the boxes' limits as typed through the screen
+// are the conformance table's rows for this window (window.login.*).
+TEST_F(FlowTest, TheWindowShowsItsCaptionsAndEachBoxTakesWhatItAllows) {
+  host.Then([&] {
+    const std::pair<const char*, const char*> captions[] = {
+        {"accountLabel", "帐号："}, {"passwordLabel", "密码："}, {"captchaLabel", "验证码："},
+        {"loginButton", "登陆"},    {"registerButton", "注册"},
+    };
+    for (const auto& [control, caption] : captions) EXPECT_EQ(Login()[control].text, caption) << control;
+    struct Typed {
+      const char* box;
+      std::string typed;
+      std::string held;
+    };
+    const Typed rows[] = {
+        {"accountBox", "一个很长的帐号名字abcdefghij", "一个很长的帐号名字abcdefghij"},  // no limit
+        {"passwordBox", "1234567890abcdefgh", "1234567890abcde"},                        // 15 bytes
+        {"captchaBox", "123456", "1234"},                                                // 4 bytes
+        {"captchaBox", "验证码", "验证"},  // a character is two bytes, never split
+    };
+    for (const Typed& row : rows) {
+      Login()[row.box].text.clear();
+      host.Type(Login(), row.box, row.typed);
+      EXPECT_EQ(Login()[row.box].text, row.held) << row.box;
+    }
+    EXPECT_NE(Login()["passwordBox"].design->edit.password_char, 0) << "the password shows as typed";
+    // Enter from a box presses "登陆": here it reports the empty captcha box.
+    Login()["captchaBox"].text.clear();
+    host.PressEnter(Login());
+    ASSERT_FALSE(host.MessageBoxes().empty());
+    EXPECT_EQ(host.MessageBoxes().back().text, "请输入验证码！");
+    EXPECT_EQ(Login()["loginBrowser"].navigations.front(), app::BackOfficeBaseAddress() + std::string(kLoginPagePath));
+    // The browser works out of the user's sight, right of the window's edge.
+    EXPECT_GE(Login()["loginBrowser"].design->place.left, Login().place.width);
+    host.CloseBox(Login());
+  });
+  EXPECT_EQ(Run(), 0);
 }
 
 TEST_F(FlowTest, TheFirstCaptchaIsFetchedOnceThreeSecondsAfterTheWindowOpens) {

@@ -50,57 +50,27 @@ class RegisterFlow : public FlowTest {
   std::vector<std::pair<std::int64_t, std::int64_t>> draws;
 };
 
-TEST(RegisterWindowDesign, HasItsControlsWhereTheyBelong) {
-  const platform::WindowDesign& d = RegisterWindow();
-  EXPECT_EQ(d.title, "");
-  EXPECT_EQ(d.placement, platform::Placement::Fixed);
-  EXPECT_EQ((platform::Rect{d.left, d.top, d.width, d.height}), (platform::Rect{50, 50, 261, 226}));
-  struct Row {
-    const char* name;
-    const char* caption;
-    platform::Rect place;
-    const char* parent;
-  };
-  const Row rows[] = {
-      {"group", "以下均为必填项：", {2, 8, 249, 184}, ""},
-      {"accountLabel", "注册帐号：", {8, 26, 60, 24}, "group"},
-      {"accountBox", "", {70, 27, 88, 24}, "group"},
-      {"accountHint", "（至少6个字符）", {160, 26, 86, 24}, "group"},
-      {"passwordLabel", "注册密码：", {8, 60, 62, 24}, "group"},
-      {"passwordHint", "（至少6个字符）", {160, 58, 86, 24}, "group"},
-      {"captchaPanel", "", {117, 120, 63, 14}, "group"},
-      {"registerButton", "注册", {40, 152, 88, 24}, "group"},
-      {"webLink", "网页注册", {150, 156, 64, 16}, "group"},
-      {"passwordBox", "", {72, 66, 88, 24}, ""},
-      {"contactLabel", "联系QQ：", {9, 96, 62, 24}, ""},
-      {"contactBox", "", {72, 96, 88, 24}, ""},
-      {"contactHint", "（请真实填写）", {162, 96, 86, 24}, ""},
-      {"captchaLabel", "验证码：", {18, 123, 42, 24}, ""},
-      {"captchaBox", "", {73, 125, 44, 24}, ""},
-      {"captchaHint", "（验证码）", {192, 122, 56, 24}, ""},
-      {"browser", "", {8, 200, 344, 320}, ""},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    const auto* c = &*std::find_if(d.controls.begin(), d.controls.end(), [&](auto& c) { return c.name == row.name; });
-    if (std::string(row.name) != "browser") {
-      EXPECT_EQ(c->caption, row.caption);
-    }
-    EXPECT_EQ(c->place, row.place);
-    EXPECT_EQ(c->parent, row.parent);
-  }
-  auto control = [&](const char* name) {
-    return *std::find_if(d.controls.begin(), d.controls.end(), [&](auto& c) { return c.name == name; });
-  };
-  EXPECT_EQ(control("accountBox").edit.max_bytes, 15);
-  EXPECT_EQ(control("passwordBox").edit.password_char, '*');
-  EXPECT_TRUE(control("contactBox").edit.whole_number);
-  EXPECT_EQ(control("contactBox").edit.filter, platform::InputFilter::DigitsAndMinus);
-  EXPECT_EQ(control("captchaBox").edit.filter, platform::InputFilter::DigitsAndMinus);
-  EXPECT_FALSE(control("captchaBox").edit.whole_number);
-  EXPECT_EQ(control("captchaTimer").period, 3000);
-  EXPECT_EQ(control("completionTimer").period, 0);
-  EXPECT_EQ(control("browser").caption, app::BackOfficeBaseAddress() + "/User_User/Admin_ZhuCe.asp?menu=WriteProfile");
+// What the user reads and types in the open window. Where each control
+// stands, that none overlaps another, the tab order and the boxes' limits as
+// typed through the screen are the conformance table's rows for this window
+// (window.register.*); the contact and captcha boxes' filters are below.
+TEST_F(RegisterFlow, TheWindowShowsItsCaptionsAndEachBoxTakesWhatItAllows) {
+  WithRegisterWindow([&](SimWindow& w) {
+    const std::pair<const char*, const char*> captions[] = {
+        {"group", "以下均为必填项："},   {"accountLabel", "注册帐号："},      {"accountHint", "（至少6个字符）"},
+        {"passwordLabel", "注册密码："}, {"passwordHint", "（至少6个字符）"}, {"registerButton", "注册"},
+        {"webLink", "网页注册"},         {"contactLabel", "联系QQ："},        {"contactHint", "（请真实填写）"},
+        {"captchaLabel", "验证码："},    {"captchaHint", "（验证码）"},
+    };
+    for (const auto& [control, caption] : captions) EXPECT_EQ(w[control].text, caption) << control;
+    w["accountBox"].text.clear();
+    host.Type(w, "accountBox", "霁蓝舟建站用户端");  // 16 bytes into 15, no character split
+    EXPECT_EQ(w["accountBox"].text, "霁蓝舟建站用户");
+    EXPECT_NE(w["passwordBox"].design->edit.password_char, 0) << "the password shows as typed";
+    EXPECT_EQ(w["browser"].navigations.front(), Address(kRegistrationPagePath));
+    EXPECT_EQ((std::pair{w.place.left, w.place.top}), (std::pair{50, 50})) << "where the window opens";
+  });
+  EXPECT_EQ(Run(), 0);
 }
 
 TEST_F(RegisterFlow, EntriesAreCheckedInOrderByTheirLengthInBytes) {

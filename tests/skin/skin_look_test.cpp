@@ -21,6 +21,7 @@
 #include "platform/gtk/gtk_host.h"
 #include "platform/window.h"
 #include "skin/skin.h"
+#include "support/x_display.h"
 
 namespace jlz::skin {
 namespace {
@@ -38,26 +39,15 @@ const platform::WindowDesign& PlainLoginWindow() {
   return design;
 }
 
-// Draws the window and writes it to `name`; the colour at the client
+// Draws the window and saves it as `name`.png; the colour at the client
 // area's top-left corner, as 0xRRGGBB.
 std::uint32_t Shoot(gtk::GtkHost& host, platform::WindowHandle handle, const std::string& name) {
   for (int i = 0; i < 50; ++i) g_main_context_iteration(nullptr, FALSE);
-  GtkWidget* window = host.Find(handle)->window;
-  const int width = gtk_widget_get_allocated_width(window);
-  const int height = gtk_widget_get_allocated_height(window);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  cairo_t* cr = cairo_create(surface);
-  gtk_widget_draw(window, cr);
-  cairo_destroy(cr);
-  fs::create_directories(JLZ_SHOTS);
-  EXPECT_EQ(cairo_surface_write_to_png(surface, (std::string(JLZ_SHOTS) + "/" + name).c_str()), CAIRO_STATUS_SUCCESS);
-  cairo_surface_flush(surface);
-  const auto* pixel = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface) +
-                                                             2 * cairo_image_surface_get_stride(surface)) +
+  const jlz::testing::Surface surface = jlz::testing::WriteScreenshot(host.Find(handle)->window, name);
+  const auto* pixel = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface.get()) +
+                                                             2 * cairo_image_surface_get_stride(surface.get())) +
                       2;
-  const std::uint32_t colour = *pixel & 0xFFFFFF;
-  cairo_surface_destroy(surface);
-  return colour;
+  return *pixel & 0xFFFFFF;
 }
 
 TEST(SkinLook, StormRedrawsTheLoginWindow) {
@@ -73,13 +63,13 @@ TEST(SkinLook, StormRedrawsTheLoginWindow) {
   app::Application app(*host);
 
   ASSERT_TRUE(app.LoadWindow(PlainLoginWindow()));
-  const std::uint32_t plain = Shoot(*host, app.LiveWindow(PlainLoginWindow())->Handle(), "login_plain.png");
+  const std::uint32_t plain = Shoot(*host, app.LiveWindow(PlainLoginWindow())->Handle(), "login_plain");
   app.DestroyWindow(*app.LiveWindow(PlainLoginWindow()));
 
   InstallSkinLibrary();
   ApplySkin(kProgramSkin);  // the real library, written to the host's system folder and loaded from there
   ASSERT_TRUE(app.LoadWindow(PlainLoginWindow()));
-  const std::uint32_t storm = Shoot(*host, app.LiveWindow(PlainLoginWindow())->Handle(), "login_storm.png");
+  const std::uint32_t storm = Shoot(*host, app.LiveWindow(PlainLoginWindow())->Handle(), "login_storm");
   app.DestroyWindow(*app.LiveWindow(PlainLoginWindow()));
 
   EXPECT_NE(plain, storm);
@@ -133,8 +123,7 @@ TEST(SkinLook, StormDrawsEveryProgramWindow) {
                            {"remittance", Bare(console::RemittanceWindow()), 0x3a4857, 0}};
   for (const Shown& w : windows) {
     ASSERT_TRUE(app.LoadWindow(w.design)) << w.name;
-    const std::uint32_t corner =
-        Shoot(*host, app.LiveWindow(w.design)->Handle(), std::string("storm_") + w.name + ".png");
+    const std::uint32_t corner = Shoot(*host, app.LiveWindow(w.design)->Handle(), std::string("storm_") + w.name);
     for (int shift = 0; shift < 24; shift += 8) {
       EXPECT_NEAR(static_cast<int>((corner >> shift) & 0xFF), static_cast<int>((w.corner >> shift) & 0xFF), w.slack)
           << w.name << " " << std::hex << corner;

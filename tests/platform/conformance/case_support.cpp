@@ -60,18 +60,6 @@ Point Opened::Centre(const std::string& name) const {
   return {r.left + r.width / 2, r.top + r.height / 2};
 }
 
-platform::WindowDesign WithoutHandlers(const platform::WindowDesign& design) {
-  platform::WindowDesign copy = design;
-  copy.on_create = nullptr;
-  copy.on_destroy = nullptr;
-  copy.on_tray = nullptr;
-  for (auto& control : copy.controls) {
-    control.on_event = nullptr;
-    if (control.kind == platform::ControlKind::Timer) control.period = 0;
-  }
-  return copy;
-}
-
 namespace {
 
 int IndexOf(const platform::WindowDesign& design, const std::string& name) {

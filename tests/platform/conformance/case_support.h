@@ -10,6 +10,7 @@
 
 #include "conformance.h"
 #include "platform/design.h"
+#include "support/designs.h"
 
 namespace jlz::conformance {
 
@@ -61,9 +62,9 @@ class Opened {
   platform::WindowHandle handle_ = 0;
 };
 
-// A program window's design as it is, without the handlers that would need
-// the rest of the program.
-platform::WindowDesign WithoutHandlers(const platform::WindowDesign& design);
+// A program window's design without the handlers that would need the rest
+// of the program, as every test that opens one alone takes it.
+using jlz::testing::WithoutHandlers;
 
 // A control's place from the client area's corner: its own moved by every
 // holder's (group box, tab page, page control).

@@ -717,6 +717,170 @@ void PanelRefusesNoPicture(Rig& rig, Failures& failures) {
   Expect(failures, ink.width == 0, "the panel still shows ink at " + Describe(ink));
 }
 
+// --- Pages and captions ----------------------------------------------------------
+
+// A window with a page control of two pages, each with a label of its own at
+// a place of its own below the tabs, and a button, a label and a group box whose captions
+// the program changes.
+WindowDesign PagesAndCaptions() {
+  WindowDesign d{.name = "PagesAndCaptions",
+                 .title = "conformance",
+                 .placement = platform::Placement::Fixed,
+                 .left = 40,
+                 .top = 40,
+                 .width = 360,
+                 .height = 260};
+  d.controls = {
+      {.name = "button", .kind = ControlKind::Button, .caption = "确定", .place = {8, 8, 80, 24}},
+      {.name = "label", .kind = ControlKind::Label, .caption = "密码：", .place = {100, 12, 90, 16}},
+      {.name = "group", .kind = ControlKind::GroupBox, .caption = "分组", .place = {200, 4, 140, 40}},
+      {.name = "pages", .kind = ControlKind::PageControl, .place = {8, 56, 330, 150}},
+      {.name = "first", .kind = ControlKind::TabPage, .caption = "建设银行", .parent = "pages"},
+      {.name = "first label",
+       .kind = ControlKind::Label,
+       .caption = "地址：第一页",
+       .place = {8, 48, 100, 16},
+       .parent = "first"},
+      {.name = "second", .kind = ControlKind::TabPage, .caption = "支付宝", .parent = "pages"},
+      {.name = "second label",
+       .kind = ControlKind::Label,
+       .caption = "帐号：第二页",
+       .place = {150, 96, 100, 16},
+       .parent = "second"},
+  };
+  return d;
+}
+
+// Only the chosen page's controls are on the screen: the first page's label
+// before the user turns to the second, the second's after, and back.
+void PagesShowOnlyTheirOwn(Rig& rig, Failures& failures) {
+  Opened window(rig, PagesAndCaptions());
+  if (!window.ok()) return failures.push_back("the window could not be made");
+  // Against the page's own background, taken from a corner of the page
+  // control that no control covers.
+  const Rect pages = DesignedPlace(window.design(), window.Index("pages"));
+  const auto inked = [&](const char* name) {
+    const Pixels pixels = rig.ClientPixels(window.handle());
+    if (pixels.width < pages.left + pages.width) return false;
+    const std::uint32_t page = pixels.At(pages.left + pages.width - 10, pages.top + pages.height - 10);
+    return InkBox(pixels, DesignedPlace(window.design(), window.Index(name)), page, {}).width > 0;
+  };
+  const auto shows = [&](int page) {
+    const std::string on = "on page " + std::to_string(page + 1) + ", the ";
+    Expect(failures, inked("first label") == (page == 0),
+           on + "first page's label " + (page == 0 ? "is not" : "is") + " drawn");
+    Expect(failures, inked("second label") == (page == 1),
+           on + "second page's label " + (page == 1 ? "is not" : "is") + " drawn");
+  };
+  rig.Pass(200);
+  shows(0);  // the window opens on its first page
+  for (const int page : {1, 0}) {
+    rig.SelectPage(window.handle(), window.Index("pages"), page);
+    rig.Pass(200);
+    shows(page);
+  }
+}
+
+// A caption the program sets on a button, a label or a group box reads back
+// as it was given, changes what the screen shows at the control, and is not
+// taken for the user's doing.
+void ProgramCaptions(Rig& rig, Failures& failures) {
+  Opened window(rig, PagesAndCaptions());
+  if (!window.ok()) return failures.push_back("the window could not be made");
+  struct Row {
+    const char* control;
+    std::string caption;
+  };
+  const Row rows[] = {{"button", "登陆中……"}, {"label", "帐号：霁蓝舟"}, {"group", "以下均为必填项"}};
+  rig.Pass(200);
+  for (const Row& row : rows) {
+    const int index = window.Index(row.control);
+    const Rect place = DesignedPlace(window.design(), index);
+    const auto area = [&] {
+      const Pixels pixels = rig.ClientPixels(window.handle());
+      std::vector<std::uint32_t> seen;
+      for (int y = place.top; y < place.top + place.height && y < pixels.height; ++y) {
+        for (int x = place.left; x < place.left + place.width && x < pixels.width; ++x) {
+          seen.push_back(pixels.At(x, y));
+        }
+      }
+      return seen;
+    };
+    const std::vector<std::uint32_t> before = area();
+    rig.host().SetControlText(window.handle(), index, row.caption);
+    rig.Pass(200);
+    const std::string held = rig.host().ControlText(window.handle(), index);
+    Expect(failures, held == row.caption, std::string(row.control) + " holds \"" + held + "\"");
+    Expect(failures, area() != before, std::string(row.control) + ": the screen shows the old caption");
+  }
+  Expect(failures, window.events().controls.empty(), "the program's captions were reported as the user's");
+}
+
+// --- How a program window's controls share it ---------------------------------------
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height && b.top < a.top + a.height;
+}
+
+bool Inside(const Rect& inner, const Rect& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.left + inner.width <= outer.left + outer.width &&
+         inner.top + inner.height <= outer.top + outer.height;
+}
+
+// What holds control `index` where a user sees it: its group box or, for a
+// control on a page, the page control; -1 for the window itself.
+int HolderOf(const WindowDesign& design, int index) {
+  for (int i = 0; i < static_cast<int>(design.controls.size()); ++i) {
+    if (design.controls[i].name != design.controls[index].parent) continue;
+    return design.controls[i].kind == ControlKind::TabPage ? HolderOf(design, i) : i;
+  }
+  return -1;
+}
+
+// No two controls a user sees at once share pixels (a holder aside, with
+// what it holds), and each lies inside what holds it: its group box, its
+// page control, or the window's client area as the screen shows it.
+void ProgramWindowApart(Rig& rig, Failures& failures, const WindowDesign& source) {
+  Opened window(rig, WithoutHandlers(source));
+  if (!window.ok()) return failures.push_back("the window could not be made");
+  const WindowDesign& design = window.design();
+  const int count = static_cast<int>(design.controls.size());
+  // A browser is often placed out of sight on purpose; a drawing panel
+  // counts, since it shows a picture.
+  const auto seen = [&](int i) {
+    const ControlDesign& c = design.controls[i];
+    return Drawable(c) || (c.kind == ControlKind::DrawPanel && c.visible);
+  };
+  for (int i = 0; i < count; ++i) {
+    if (!seen(i) || IsHolder(design.controls[i].kind)) continue;
+    for (int j = i + 1; j < count; ++j) {
+      if (!seen(j) || IsHolder(design.controls[j].kind)) continue;
+      const int page_i = PageOf(design, i);
+      const int page_j = PageOf(design, j);
+      if (page_i >= 0 && page_j >= 0 && page_i != page_j) continue;  // never on the screen together
+      Expect(failures, !Overlap(DesignedPlace(design, i), DesignedPlace(design, j)),
+             design.controls[i].name + " and " + design.controls[j].name + " overlap");
+    }
+  }
+  const Pixels pixels = rig.Lacks(Need::Screen).empty() ? rig.ClientPixels(window.handle()) : Pixels{};
+  for (int i = 0; i < count; ++i) {
+    if (!seen(i)) continue;
+    const int holder = HolderOf(design, i);
+    if (holder < 0 && pixels.width == 0) continue;  // the client area's size is the screen's to tell
+    // A control anchored to the bottom or the right follows that edge
+    // wherever the host's frame puts it (placement.h), not its design's number.
+    if (holder < 0 && design.controls[i].anchor != platform::Anchor::TopLeft) continue;
+    // The client area is the outer size less the frame, whose width is the
+    // host's: a control may reach a pixel or two past it (the remittance
+    // window's pages do by one on the GTK host).
+    const Rect outer = holder >= 0 ? DesignedPlace(design, holder) : Rect{0, 0, pixels.width + 2, pixels.height + 2};
+    const Rect place = DesignedPlace(design, i);
+    Expect(failures, Inside(place, outer),
+           design.controls[i].name + " at " + Describe(place) + " reaches out of " +
+               (holder >= 0 ? design.controls[holder].name : "the client area") + " at " + Describe(outer));
+  }
+}
+
 // --- The table --------------------------------------------------------------------
 
 std::vector<Case> BuildTable() {
@@ -793,6 +957,22 @@ std::vector<Case> BuildTable() {
                    "bytes that are no picture leave the panel empty",
                    {Need::Screen},
                    PanelRefusesNoPicture});
+  for (const ProgramWindow& w : kProgramWindows) {
+    const auto design = w.design;
+    table.push_back({"window." + std::string(w.name) + ".apart",
+                     "no two controls overlap, and each lies inside its holder and the client area",
+                     {},
+                     [design](Rig& rig, Failures& f) { ProgramWindowApart(rig, f, design()); }});
+  }
+  // Pages and captions.
+  table.push_back({"pages.own-controls",
+                   "only the chosen page's controls are on the screen",
+                   {Need::Screen},
+                   PagesShowOnlyTheirOwn});
+  table.push_back({"controls.program-captions",
+                   "a caption the program sets reads back as given and shows, raising no event",
+                   {Need::Screen},
+                   ProgramCaptions});
   return table;
 }
 

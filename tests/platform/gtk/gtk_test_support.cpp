@@ -1,11 +1,6 @@
 #include "gtk_test_support.h"
 
-#include <signal.h>
-
 #include "platform/gtk/text.h"
-
-// Last: the X headers define names that other headers use.
-#include <gdk/gdkx.h>
 
 namespace jlz::gtk::testing {
 
@@ -44,44 +39,6 @@ bool EmitButton(gpointer instance, const char* signal, GdkEventType type, guint 
   g_signal_emit_by_name(instance, signal, event, &handled);
   gdk_event_free(event);
   return handled;
-}
-
-bool XdoTool(const std::string& arguments) {
-  const std::string command = "xdotool " + arguments;
-  gchar** argv = nullptr;
-  if (!g_shell_parse_argv(command.c_str(), nullptr, &argv, nullptr)) return false;
-  GPid pid = 0;
-  const gboolean started =
-      g_spawn_async(nullptr, argv, nullptr, GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr,
-                    nullptr, &pid, nullptr);
-  g_strfreev(argv);
-  if (!started) return false;
-  struct Outcome {
-    bool done = false;
-    int status = -1;
-  } outcome;
-  g_child_watch_add(
-      pid,
-      [](GPid child, gint status, gpointer data) {
-        auto* o = static_cast<Outcome*>(data);
-        o->done = true;
-        o->status = status;
-        g_spawn_close_pid(child);
-      },
-      &outcome);
-  // xdotool ends in well under a second; ten are allowed, and then it is
-  // ended so that its watch never outlives `outcome`.
-  if (!PumpUntil([&] { return outcome.done; }, 1000)) {
-    kill(pid, SIGKILL);
-    PumpUntil([&] { return outcome.done; });
-    return false;
-  }
-  Settle();
-  return g_spawn_check_wait_status(outcome.status, nullptr);
-}
-
-std::string XWindowId(GtkWidget* window) {
-  return std::to_string(gdk_x11_window_get_xid(gtk_widget_get_window(window)));
 }
 
 std::string Utf8(const std::string& gbk) {

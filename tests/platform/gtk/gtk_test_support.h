@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gtk/gtk_host.h"
+#include "support/x_display.h"
 
 namespace jlz::gtk::testing {
 
@@ -58,11 +59,9 @@ void SendKey(GtkWidget* window, guint keyval);
 // what the handler returned.
 bool EmitButton(gpointer instance, const char* signal, GdkEventType type, guint button, GdkWindow* window = nullptr);
 
-// Real X input: runs "xdotool <arguments>" while the main loop keeps
-// running, so that this process's windows answer it; whether it succeeded.
-bool XdoTool(const std::string& arguments);
-// The X window of a top-level widget, as xdotool names it.
-std::string XWindowId(GtkWidget* window);
+// Real X input and the X window's id, as every display test has them.
+using jlz::testing::XdoTool;
+using jlz::testing::XWindowId;
 
 // The UTF-8 text of a GBK literal.
 std::string Utf8(const std::string& gbk);

@@ -1,10 +1,10 @@
-// Windows built from designs under a real X server: every kind of control at
-// its place, pages showing only their own controls, the window tree, keys,
-// menus, hide and show, and a screenshot to look at.
+// Windows built from designs under a real X server, where the conformance
+// table (tests/platform/conformance) does not reach: every kind of control
+// at its place, the host's own class names, the close box, menus, hide and
+// show, and a screenshot to look at.
 
 #include <cairo.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -80,81 +80,46 @@ TEST_F(WindowTest, WindowIsCentredOnTheScreen) {
   EXPECT_EQ(y, (screen.height - 300) / 2);
 }
 
-TEST_F(WindowTest, PagesShowOnlyTheirOwnControls) {
-  NativeWindow& window = Open(design);
-  GtkWidget* first = window.controls[kFirstPageLabel].widget;
-  GtkWidget* second = window.controls[kSecondPageField].widget;
-  EXPECT_TRUE(gtk_widget_get_mapped(first));
-  EXPECT_FALSE(gtk_widget_get_mapped(second));
-  gtk_notebook_set_current_page(GTK_NOTEBOOK(window.controls[kPages].widget), 1);
-  PumpUntil([&] { return gtk_widget_get_mapped(second); });
-  Settle();
-  EXPECT_FALSE(gtk_widget_get_mapped(first));
-  EXPECT_EQ(PlaceInClient(window, second), ExpectedPlace(design, kSecondPageField));
-}
-
-TEST_F(WindowTest, WindowTreeListsControlsInCreationOrder) {
+// The children in creation order, the standard controls' class names and
+// the registered messages are the table's (window.*.tree,
+// tree.registered-messages); here the classes of the host's own making and
+// the windows a browser hangs under its control.
+TEST_F(WindowTest, TheHostsOwnClassesAndTheBrowsersWindows) {
   Open(design);
   const auto handle_of = [&](int i) { return host->ControlHandle(handle, i); };
-  std::vector<platform::WindowHandle> top;
-  for (auto child = host->FindNextChild(handle, 0); child != 0 && top.size() < 32;
-       child = host->FindNextChild(handle, child)) {
-    top.push_back(child);
-  }
-  EXPECT_EQ(top, (std::vector<platform::WindowHandle>{handle_of(kLabel), handle_of(kTransLabel), handle_of(kEdit),
-                                                      handle_of(kDefaultButton), handle_of(kGroup), handle_of(kPages),
-                                                      handle_of(kLink), handle_of(kPanel), handle_of(kBrowser)}));
-  EXPECT_EQ(host->FindNextChild(handle_of(kGroup), 0), handle_of(kGroupLabel));
-  EXPECT_EQ(host->FindNextChild(handle_of(kGroup), handle_of(kGroupLabel)), handle_of(kGroupEdit));
-  EXPECT_EQ(host->FindNextChild(handle_of(kFirstPage), 0), handle_of(kFirstPageLabel));
-  struct Case {
-    int control;
-    const char* class_name;
-  };
-  const Case cases[] = {
-      {kLabel, "Static"},          {kEdit, "Edit"},   {kDefaultButton, "Button"}, {kGroup, "Button"},
-      {kPages, "SysTabControl32"}, {kLink, "Static"}, {kPanel, "JlzDrawPanel"},   {kBrowser, "JlzHtmlViewer"}};
-  for (const Case& c : cases) EXPECT_EQ(host->ReadClassName(handle_of(c.control), 256), c.class_name);
   EXPECT_EQ(host->ReadClassName(handle, 256), "JlzWindow");
+  EXPECT_EQ(host->ReadClassName(handle_of(kPanel), 256), "JlzDrawPanel");
+  EXPECT_EQ(host->ReadClassName(handle_of(kBrowser), 256), "JlzHtmlViewer");
   EXPECT_EQ(host->ReadClassName(handle_of(kBrowser), 4), "Jlz");
-  // The browser host hangs its own windows under the control's.
   const auto document = host->AddTreeWindow(handle_of(kBrowser), "Internet Explorer_Server");
   EXPECT_EQ(host->FindNextChild(handle_of(kBrowser), 0), document);
-  EXPECT_EQ(host->RegisterMessage("WM_HTML_GETOBJECT"), host->RegisterMessage("wm_html_getobject"));
   EXPECT_EQ(host->SendMessageWithTimeout(document, host->RegisterMessage("WM_HTML_GETOBJECT"), 0, 0, 1000), 0);
   host->DestroyNativeWindow(handle);
   EXPECT_EQ(host->ReadClassName(document, 256), "");
 }
 
-TEST_F(WindowTest, KeysCloseAndPressTheDefaultButton) {
+// Enter, Escape and the pages are the conformance table's (keys.enter-escape,
+// pages.own-controls); here what it cannot reach: the close box, which the
+// window manager draws, and keys and the close box on a disabled window.
+TEST_F(WindowTest, TheCloseBoxAsksAndADisabledWindowTakesNoKeys) {
+  design.escape_closes = false;
   NativeWindow& window = Open(design);
+  gboolean ignored;
+  g_signal_emit_by_name(window.window, "delete-event", gdk_event_new(GDK_DELETE), &ignored);
+  Settle();
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"close"}));
+  EXPECT_TRUE(host->IsWindowVisible(handle));  // the program decides
+  recorder.events.clear();
+  host->EnableNativeWindow(handle, false);
   gtk_widget_grab_focus(window.controls[kEdit].widget);
   SendKey(window.window, GDK_KEY_Return);
   SendKey(window.window, GDK_KEY_Escape);
-  Settle();
-  EXPECT_EQ(recorder.events, (std::vector<std::string>{"control 3", "close"}));
-  // A disabled window takes no keys and no close box.
-  recorder.events.clear();
-  host->EnableNativeWindow(handle, false);
-  SendKey(window.window, GDK_KEY_Escape);
-  gboolean ignored;
   g_signal_emit_by_name(window.window, "delete-event", gdk_event_new(GDK_DELETE), &ignored);
   Settle();
   EXPECT_TRUE(recorder.events.empty());
   EXPECT_FALSE(gtk_widget_is_sensitive(window.controls[kDefaultButton].widget));
   host->EnableNativeWindow(handle, true);
   EXPECT_TRUE(gtk_widget_is_sensitive(window.controls[kDefaultButton].widget));
-}
-
-TEST_F(WindowTest, EscapeClosesOnlyWhereTheDesignSaysSo) {
-  design.escape_closes = false;
-  NativeWindow& window = Open(design);
-  SendKey(window.window, GDK_KEY_Escape);
-  gboolean ignored;
-  g_signal_emit_by_name(window.window, "delete-event", gdk_event_new(GDK_DELETE), &ignored);
-  Settle();
-  EXPECT_EQ(recorder.events, (std::vector<std::string>{"close"}));  // the close box only
-  EXPECT_TRUE(host->IsWindowVisible(handle));                       // the program decides
 }
 
 // The menu item at `path`, from the window's menu bar down.
@@ -200,24 +165,17 @@ TEST_F(WindowTest, MinimisedStateSurvivesHideAndShow) {
   EXPECT_FALSE(host->IsWindowMinimised(handle));
 }
 
+// The captions of buttons, labels and group boxes are the table's
+// (controls.program-captions); a tab's caption and a design's initial text
+// are checked here.
 TEST_F(WindowTest, TextsCrossAsGbk) {
-  Open(design);
+  NativeWindow& window = Open(design);
   EXPECT_EQ(host->ControlText(handle, kEdit), "中文abc");
-  const std::vector<std::pair<int, std::string>> cases = {{kEdit, "新的文字"},
-                                                          {kDefaultButton, "登陆中……"},
-                                                          {kLabel, "密码："},
-                                                          {kGroup, "分组"},
-                                                          {kFirstPage, "农业银行"}};
-  for (const auto& [index, text] : cases) {
-    host->SetControlText(handle, index, text);
-    EXPECT_EQ(host->ControlText(handle, index), text) << index;
-  }
-  NativeWindow& window = *host->Find(handle);
-  EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(window.controls[kDefaultButton].widget)), Utf8("登陆中……").c_str());
+  host->SetControlText(handle, kFirstPage, "农业银行");
+  EXPECT_EQ(host->ControlText(handle, kFirstPage), "农业银行");
   EXPECT_STREQ(
       gtk_notebook_get_tab_label_text(GTK_NOTEBOOK(window.controls[kPages].widget), window.controls[kFirstPage].widget),
       Utf8("农业银行").c_str());
-  // The program's own text changes raise no change events.
   EXPECT_TRUE(recorder.events.empty());
 }
 
@@ -263,15 +221,8 @@ TEST_F(WindowTest, ScreenshotShowsEveryControl) {
   NativeWindow& window = Open(design);
   host->SetControlText(handle, kEdit, "中文与ABC");
   Settle();
-  const int width = gtk_widget_get_allocated_width(window.window);
-  const int height = gtk_widget_get_allocated_height(window.window);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  cairo_t* cr = cairo_create(surface);
-  gtk_widget_draw(window.window, cr);
-  cairo_destroy(cr);
-  const std::string path = std::string(JLZ_GTK_SHOTS) + "/every_kind.png";
-  std::filesystem::create_directories(JLZ_GTK_SHOTS);
-  EXPECT_EQ(cairo_surface_write_to_png(surface, path.c_str()), CAIRO_STATUS_SUCCESS);
+  const jlz::testing::Surface shot = jlz::testing::WriteScreenshot(window.window, "every_kind");
+  cairo_surface_t* surface = shot.get();
   // The edit box's text was drawn: its area is not all one colour.
   const Rect edit = PlaceInClient(window, window.controls[kEdit].widget);
   int x0 = 0, y0 = 0;
@@ -285,7 +236,6 @@ TEST_F(WindowTest, ScreenshotShowsEveryControl) {
     }
   }
   EXPECT_GT(colours.size(), 2u);
-  cairo_surface_destroy(surface);
 }
 
 }  // namespace

@@ -15,13 +15,15 @@
 
 #include "platform/gtk/webkit/desktop_browsing.h"
 #include "platform/gtk/webkit/webkit_browsers.h"
+#include "support/x_display.h"
 #include "webkit_test_support.h"
-
-// Last: the X headers define names that other headers use.
-#include <gdk/gdkx.h>
 
 namespace jlz::webkit::testing {
 namespace {
+
+using jlz::testing::CaptureScreenshot;
+using jlz::testing::XdoTool;
+using jlz::testing::XWindowId;
 
 namespace fs = std::filesystem;
 
@@ -51,14 +53,6 @@ int ClosedPort() {
 
 // The save dialog keeps its settings in memory, not in a desktop's store.
 const bool kSettingsInMemory = g_setenv("GSETTINGS_BACKEND", "memory", TRUE);
-
-bool XdoTool(const std::string& arguments) {
-  gint status = -1;
-  const std::string command = "timeout 10 xdotool " + arguments;
-  const bool ran = g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, &status, nullptr);
-  Settle();
-  return ran && g_spawn_check_wait_status(status, nullptr);
-}
 
 class DesktopBrowsing : public BrowserTest {
  protected:
@@ -109,8 +103,7 @@ class DesktopBrowsing : public BrowserTest {
     const WindowHandle browser = OpenBrowser(server_.Url(path), true);
     EXPECT_TRUE(WaitForPage(browser));
     view_ = WebViewOf(*host, browser);
-    window_id_ =
-        std::to_string(gdk_x11_window_get_xid(gtk_widget_get_window(gtk_widget_get_toplevel(GTK_WIDGET(view_)))));
+    window_id_ = XWindowId(gtk_widget_get_toplevel(GTK_WIDGET(view_)));
     EXPECT_TRUE(XdoTool("windowfocus --sync " + window_id_));
     EXPECT_TRUE(XdoTool("mousemove --window " + window_id_ + " 400 400 click 1"));
     return browser;
@@ -121,12 +114,12 @@ class DesktopBrowsing : public BrowserTest {
   bool WaitForTitle(const std::string& title) {
     return PumpUntil([&] { return Title() == title && !webkit_web_view_is_loading(view_); });
   }
+  // The X server's picture: a web view's drawing is the engine's, which the
+  // toolkit's own drawing would not show.
   void Screenshot(const std::string& name) {
-    fs::create_directories(JLZ_SHOTS);
     XdoTool("sleep 0");  // drawing catches up
     PumpFor(300);
-    const std::string command = "import -window " + window_id_ + " " + JLZ_SHOTS + "/" + name + ".png";
-    g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, nullptr, nullptr);
+    CaptureScreenshot(window_id_, name);
   }
 
   PageServer server_;
@@ -288,10 +281,8 @@ TEST_F(DesktopBrowsing, ADownloadIsSavedWhereTheUserChooses) {
   EXPECT_TRUE(PumpUntil(done, 5000)) << "the download's window says \"" << said << "\"";
   EXPECT_EQ(said, "下载完成：saved.zip");
   EXPECT_EQ(fraction, 1.0);
-  fs::create_directories(JLZ_SHOTS);
   PumpFor(300);
-  g_spawn_command_line_sync(("import -window root " + std::string(JLZ_SHOTS) + "/download_done.png").c_str(), nullptr,
-                            nullptr, nullptr, nullptr);
+  CaptureScreenshot("root", "download_done");
   fs::remove_all(folder);
 }
 

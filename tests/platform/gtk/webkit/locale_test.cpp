@@ -8,13 +8,14 @@
 #include <clocale>
 
 #include "platform/gtk/webkit/webkit_browsers.h"
+#include "support/x_display.h"
 #include "webkit_test_support.h"
-
-// Last: the X headers define names that other headers use.
-#include <gdk/gdkx.h>
 
 namespace jlz::webkit::testing {
 namespace {
+
+using jlz::testing::XdoTool;
+using jlz::testing::XWindowId;
 
 // The desktop's locale, before the toolkit starts in this process.
 const bool kChineseDesktop = [] {
@@ -23,14 +24,6 @@ const bool kChineseDesktop = [] {
   g_setenv("LANG", "zh_CN.UTF-8", TRUE);
   return true;
 }();
-
-bool XdoTool(const std::string& arguments) {
-  gint status = -1;
-  const std::string command = "timeout 10 xdotool " + arguments;
-  const bool ran = g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, &status, nullptr);
-  Settle();
-  return ran && g_spawn_check_wait_status(status, nullptr);
-}
 
 // Whether a menu label holds a CJK ideograph.
 bool Chinese(const std::string& label) {
@@ -73,7 +66,7 @@ class ChineseDesktop : public BrowserTest {
     window_ = host->CreateNativeWindow(design_, events_);
     host->ShowNativeWindow(window_, platform::ShowCommand::Show);
     Settle();
-    xid_ = std::to_string(gdk_x11_window_get_xid(gtk_widget_get_window(host->Find(window_)->window)));
+    xid_ = XWindowId(host->Find(window_)->window);
     ASSERT_TRUE(XdoTool("windowfocus --sync " + xid_));
   }
   void TearDown() override {

@@ -1,12 +1,14 @@
 #include "platform/gtk/webkit/extension/page_objects.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 #include <vector>
 
 #include "platform/gtk/webkit/engine_text.h"
 #include "platform/gtk/webkit/extension/page_walk.h"
 #include "platform/gtk/webkit/extension/scripts.h"
+#include "platform/gtk/webkit/extension/walk_format.h"
 
 namespace jlz::webkit {
 namespace {
@@ -29,16 +31,10 @@ wire::Answer Answer(wire::Status status, wire::Value value = {}) {
   return wire::Answer{0, status, std::move(value)};
 }
 
-// A value's kind as walk.js carries it (its EMPTY, FALSE, ...).
-enum : std::uint8_t {
-  kEmptyValue = 0,
-  kFalseValue = 1,
-  kTrueValue = 2,
-  kNumberValue = 3,
-  kStringValue = 4,
-  kObjectValue = 5,
-  kDocumentValue = 6,
-};
+// A value's kind as it sits in walk.js's arrays of kinds.
+constexpr std::uint8_t KindByte(WalkValueKind kind) {
+  return static_cast<std::uint8_t>(kind);
+}
 
 // A constant's text when a comparison with it can be made in the page's
 // engine: ASCII without "?", which no other text becomes in GBK.
@@ -46,6 +42,36 @@ std::optional<std::string> PlainText(const browser::Variant& constant) {
   const std::string text = constant.ToText().value_or(std::string());
   if (!IsAscii(text) || text.find('?') != std::string::npos) return std::nullopt;
   return text;
+}
+
+// The program's numbers as walk.js's `compile` takes them (walk_format.h):
+// the header, each step's fields, then each call's argument registers.
+std::string WalkCode(const browser::WalkProgram& program) {
+  std::array<std::size_t, kWalkHeaderSize> header{};
+  header[static_cast<std::size_t>(WalkHeader::Registers)] = program.registers;
+  header[static_cast<std::size_t>(WalkHeader::Lists)] = program.lists;
+  header[static_cast<std::size_t>(WalkHeader::StepCount)] = program.steps.size();
+  std::string code;
+  for (const std::size_t number : header) code += (code.empty() ? "" : ",") + std::to_string(number);
+  std::string calls;  // the calls' argument registers, after the steps
+  std::size_t call_at = kWalkHeaderSize + kWalkStepSize * program.steps.size();
+  for (const browser::WalkStep& step : program.steps) {
+    std::array<std::uint32_t, kWalkStepSize> fields{};
+    const auto field = [&](WalkStepField f) -> std::uint32_t& { return fields[static_cast<std::size_t>(f)]; };
+    field(WalkStepField::Op) = static_cast<std::uint32_t>(step.op);
+    field(WalkStepField::A) = step.a;
+    field(WalkStepField::B) = step.b;
+    field(WalkStepField::K) = step.k;
+    field(WalkStepField::Target) = step.target;
+    if (step.op == browser::WalkOp::Call) {
+      field(WalkStepField::Args) = static_cast<std::uint32_t>(call_at);
+      calls += ',' + std::to_string(step.args.size());
+      for (std::uint16_t arg : step.args) calls += ',' + std::to_string(arg);
+      call_at += 1 + step.args.size();
+    }
+    for (const std::uint32_t number : fields) code += ',' + std::to_string(number);
+  }
+  return code + calls;
 }
 
 }  // namespace
@@ -76,7 +102,7 @@ void PageObjects::Reset(JSCContext* main_world) {
   release_ = helper(9);
 
   const JsValue lookup = helper(6);
-  const JsValue make_walk(jsc_context_evaluate_with_source_uri(main_world, kWalkScript, -1, "jlz:walk.js", 1));
+  const JsValue make_walk(jsc_context_evaluate_with_source_uri(main_world, kWalkScript, -1, "jlz:walk.js", 0));
   if (Threw(main_world) || !jsc_value_is_function(make_walk.get())) return;
   const JsValue number_of(jsc_value_new_function(main_world, nullptr, G_CALLBACK(NumberOf), this, nullptr,
                                                  G_TYPE_DOUBLE, 1, JSC_TYPE_VALUE));
@@ -113,28 +139,13 @@ const PageObjects::CompiledWalk* PageObjects::CompileWalk(const std::string& byt
   if (!decoded || !browser::CheckWalk(*decoded)) return nullptr;
   const browser::WalkProgram& program = *decoded;
   JSCContext* context = main_world_.get();
-  std::string code = std::to_string(program.registers) + ',' + std::to_string(program.lists) + ',' +
-                     std::to_string(program.steps.size());
-  std::string calls;  // the calls' argument registers, after the steps
-  std::size_t call_at = 3 + 6 * program.steps.size();
+  const std::string code = WalkCode(program);
   std::vector<JsValue> names;
   for (const browser::WalkStep& step : program.steps) {
-    std::uint32_t extra = 0;
-    if (step.op == browser::WalkOp::Call) {
-      extra = static_cast<std::uint32_t>(call_at);
-      calls += ',' + std::to_string(step.args.size());
-      for (std::uint16_t arg : step.args) calls += ',' + std::to_string(arg);
-      call_at += 1 + step.args.size();
-    }
-    for (const std::uint32_t number : {static_cast<std::uint32_t>(step.op), std::uint32_t{step.a},
-                                       std::uint32_t{step.b}, step.k, step.target, extra}) {
-      code += ',' + std::to_string(number);
-    }
     // As a single request's: a name no member can have reaches none.
     const bool usable = !step.name.empty() && step.name.find('\0') == std::string::npos;
     names.push_back(usable ? Name(context, EngineText(step.name)) : JsValue(jsc_value_new_null(context)));
   }
-  code += calls;
   std::vector<JsValue> constants;
   std::vector<JsValue> numbers;
   std::vector<JsValue> texts;
@@ -160,58 +171,70 @@ std::optional<wire::Answer> PageObjects::RunWalkInEngine(const wire::Request& re
   if (!run_walk_) return std::nullopt;
   const CompiledWalk* walk = CompileWalk(request.name);
   if (walk == nullptr) return wire::Answer{request.seq, wire::Status::Failed, {}};
-  const browser::WalkProgram& program = walk->program;
-  JSCContext* context = main_world_.get();
+  const WalkInputs inputs = EncodeWalkInputs(request.args);
   // The start: a stale one is the empty value, as the interpreter has it.
   JsValue root = Target(request.target);
-  if (!root) root = JsValue(jsc_value_new_undefined(context));
-  // The inputs in walk.js's form: a kind and a number each, strings apart.
-  const std::size_t count = request.args.size();
-  const JsValue kinds(jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, count));
-  const JsValue numbers(jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_FLOAT64, count));
-  auto* kind = static_cast<std::uint8_t*>(jsc_value_typed_array_get_data(kinds.get(), nullptr));
-  auto* number = static_cast<double*>(jsc_value_typed_array_get_data(numbers.get(), nullptr));
+  if (!root) root = JsValue(jsc_value_new_undefined(main_world_.get()));
+  const std::optional<JsValue> out = RunCompiledWalk(*walk, root, inputs);
+  if (!out) return wire::Answer{0, wire::Status::Failed, {}};
+  return DecodeWalkLists(out->get(), walk->program.lists);
+}
+
+PageObjects::WalkInputs PageObjects::EncodeWalkInputs(std::span<const wire::Value> args) {
+  JSCContext* context = main_world_.get();
+  const std::size_t count = args.size();
+  WalkInputs inputs;
+  inputs.count = JsValue(jsc_value_new_number(context, static_cast<double>(count)));
+  inputs.kinds = JsValue(jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, count));
+  inputs.numbers = JsValue(jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_FLOAT64, count));
+  auto* kind = static_cast<std::uint8_t*>(jsc_value_typed_array_get_data(inputs.kinds.get(), nullptr));
+  auto* number = static_cast<double*>(jsc_value_typed_array_get_data(inputs.numbers.get(), nullptr));
   std::vector<JsValue> strings;
   bool document_wanted = false;
   for (std::size_t i = 0; i < count; ++i) {
-    const wire::Value& arg = request.args[i];
+    const wire::Value& arg = args[i];
     number[i] = 0;
+    kind[i] = KindByte(WalkValueKind::Empty);
     if (const auto* id = std::get_if<wire::ObjectId>(&arg)) {
-      document_wanted = document_wanted || id->id == wire::kCurrentDocument;
-      kind[i] = id->id == wire::kCurrentDocument ? kDocumentValue : kObjectValue;
+      const bool document = id->id == wire::kCurrentDocument;
+      document_wanted = document_wanted || document;
+      kind[i] = KindByte(document ? WalkValueKind::Document : WalkValueKind::Object);
       number[i] = static_cast<double>(id->id);
     } else if (const auto* flag = std::get_if<bool>(&arg)) {
-      kind[i] = *flag ? kTrueValue : kFalseValue;
+      kind[i] = KindByte(*flag ? WalkValueKind::TrueValue : WalkValueKind::FalseValue);
     } else if (const auto* whole = std::get_if<std::int32_t>(&arg)) {
-      kind[i] = kNumberValue;
+      kind[i] = KindByte(WalkValueKind::Number);
       number[i] = *whole;
     } else if (const auto* real = std::get_if<double>(&arg)) {
-      kind[i] = kNumberValue;
+      kind[i] = KindByte(WalkValueKind::Number);
       number[i] = *real;
     } else if (std::holds_alternative<std::string>(arg)) {
-      kind[i] = kStringValue;
+      kind[i] = KindByte(WalkValueKind::String);
       number[i] = static_cast<double>(strings.size());
       strings.push_back(Import(arg));
-    } else {
-      kind[i] = kEmptyValue;
     }
   }
-  const JsValue string_list = ListOf(strings);
-  JsValue document = document_wanted ? CurrentDocument() : JsValue();
-  if (!document) document = JsValue(jsc_value_new_undefined(context));
-  const JsValue input_count(jsc_value_new_number(context, static_cast<double>(count)));
+  inputs.strings = ListOf(strings);
+  if (document_wanted) inputs.document = CurrentDocument();
+  if (!inputs.document) inputs.document = JsValue(jsc_value_new_undefined(context));
+  return inputs;
+}
+
+std::optional<JsValue> PageObjects::RunCompiledWalk(const CompiledWalk& walk, const JsValue& root,
+                                                    const WalkInputs& inputs) {
+  JSCContext* context = main_world_.get();
   const JsValue first_id(jsc_value_new_number(context, static_cast<double>(next_handle + 1)));
-  JSCValue* params[] = {walk->code.get(), root.get(),        input_count.get(), kinds.get(),
-                        numbers.get(),    string_list.get(), document.get(),    first_id.get()};
-  running_ = &program;
-  const JsValue out(jsc_value_function_callv(run_walk_.get(), std::size(params), params));
+  JSCValue* params[] = {walk.code.get(),      root.get(),           inputs.count.get(),    inputs.kinds.get(),
+                        inputs.numbers.get(), inputs.strings.get(), inputs.document.get(), first_id.get()};
+  running_ = &walk.program;
+  JsValue out(jsc_value_function_callv(run_walk_.get(), std::size(params), params));
   running_ = nullptr;
-  wire::Answer answer;
-  if (Threw(context)) {
-    answer.status = wire::Status::Failed;
-    return answer;
-  }
-  const auto property = [&](const char* name) { return JsValue(jsc_value_object_get_property(out.get(), name)); };
+  if (Threw(context)) return std::nullopt;
+  return out;
+}
+
+wire::Answer PageObjects::DecodeWalkLists(JSCValue* out, std::uint32_t list_count) {
+  const auto property = [&](const char* name) { return JsValue(jsc_value_object_get_property(out, name)); };
   const JsValue out_kinds = property("kinds");
   const JsValue out_numbers = property("numbers");
   const JsValue out_counts = property("counts");
@@ -222,28 +245,31 @@ std::optional<wire::Answer> PageObjects::RunWalkInEngine(const wire::Request& re
   const auto* out_kind = static_cast<const std::uint8_t*>(jsc_value_typed_array_get_data(out_kinds.get(), &total));
   const auto* out_number = static_cast<const double*>(jsc_value_typed_array_get_data(out_numbers.get(), nullptr));
   const auto* out_count = static_cast<const double*>(jsc_value_typed_array_get_data(out_counts.get(), &lists));
-  if (lists != program.lists) {
+  wire::Answer answer;
+  if (lists != list_count) {
     answer.status = wire::Status::Failed;
     return answer;
   }
-  answer.lists.resize(program.lists);
+  answer.lists.resize(list_count);
   std::size_t at = 0;
-  for (std::uint32_t k = 0; k < program.lists; ++k) {
+  for (std::uint32_t k = 0; k < list_count; ++k) {
     const auto n = static_cast<std::size_t>(out_count[k]);
     std::vector<wire::Value>& list = answer.lists[k];
     list.reserve(n);
     for (std::size_t i = 0; i < n && at < total; ++i, ++at) {
-      switch (out_kind[at]) {
-        case kFalseValue: list.emplace_back(false); break;
-        case kTrueValue: list.emplace_back(true); break;
-        case kNumberValue: list.emplace_back(out_number[at]); break;
-        case kStringValue: {
+      switch (static_cast<WalkValueKind>(out_kind[at])) {
+        case WalkValueKind::FalseValue: list.emplace_back(false); break;
+        case WalkValueKind::TrueValue: list.emplace_back(true); break;
+        case WalkValueKind::Number: list.emplace_back(out_number[at]); break;
+        case WalkValueKind::String: {
           const JsValue text(
               jsc_value_object_get_property_at_index(out_strings.get(), static_cast<guint>(out_number[at])));
           list.push_back(Export(text.get()));
           break;
         }
-        case kObjectValue: list.emplace_back(wire::ObjectId{static_cast<std::uint64_t>(out_number[at])}); break;
+        case WalkValueKind::Object:
+          list.emplace_back(wire::ObjectId{static_cast<std::uint64_t>(out_number[at])});
+          break;
         default: list.emplace_back(std::monostate()); break;
       }
     }

@@ -73,6 +73,17 @@ class PageObjects {
   };
   const CompiledWalk* CompileWalk(const std::string& bytes);
   static constexpr size_t kWalksKept = 64;  // a find's text is in its program: many are made once
+  // A walk's inputs in walk.js's form: a kind and a number each, the strings
+  // apart, and the current document when an input stands for it.
+  struct WalkInputs {
+    JsValue count, kinds, numbers, strings, document;
+  };
+  WalkInputs EncodeWalkInputs(std::span<const wire::Value> args);
+  // walk.js's encoded output lists; nothing when the walk threw past walk.js's own catch.
+  std::optional<JsValue> RunCompiledWalk(const CompiledWalk& walk, const JsValue& root, const WalkInputs& inputs);
+  // Those lists as the answer carries them, their strings exported; a failure
+  // when their number is not the program's.
+  wire::Answer DecodeWalkLists(JSCValue* out, std::uint32_t list_count);
   // What walk.js asks of the program's own rules, for the walk that runs.
   static double NumberOf(JSCValue* text, PageObjects* self);
   static gboolean SameText(JSCValue* value, gint constant, PageObjects* self);

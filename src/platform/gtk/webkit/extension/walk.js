@@ -15,6 +15,11 @@
 // passed back to the page, which goes through the program's GBK as a value
 // read by the interpreter would.
 //
+// The operation codes (GET, CALL, ...), the compiled program's layout
+// (HEADER, STEP, OP, ...) and the values' kinds (EMPTY, FALSE, ...) are
+// declared around this function at build time from the tables the C++ side
+// uses (browser/walk_ops.h, walk_format.h): none is written here.
+//
 // Made once per main-frame window object, before the page's scripts, from
 // built-ins taken then; lists and registers are objects without a
 // prototype, so a page's setters on Array.prototype see nothing.
@@ -52,12 +57,6 @@
   const abs = Math.abs;
   const PLAIN_INTEGER = /^-?[0-9]{1,15}$/;
   const ASCII = /^[\x00-\x7f]*$/;
-
-  // The step layout of `compile`'s code, six numbers a step.
-  const STEP = 6;
-  const OP = 0, A = 1, B = 2, K = 3, TARGET = 4, X = 5;
-  const GET = 0, CALL = 1, LOAD = 2, INPUT = 3, INPUT_COUNT = 4, WHOLE = 5, NUMBER = 6, ADD = 7,
-      JUMP_UNLESS_LESS = 8, JUMP_IF_TEXT_EQUALS = 9, JUMP = 10, EMIT = 11, EMIT_OBJECT = 12, STOP = 13;
 
   function matches(pattern, text) {
     pattern.lastIndex = 0;
@@ -242,9 +241,9 @@
     for (let i = 0; i < values.length; i++) list[list.n++] = values[i];
   }
 
-  // `code`: registers, lists, steps, then each step's six numbers, then the
-  // calls' argument registers (a count and the registers, where a call's X
-  // points), as decimal numbers after commas. `names`: each step's member
+  // `code`: the header (REGISTERS, LISTS, STEP_COUNT), then each step's STEP
+  // numbers (OP, A, ...), then the calls' argument registers (a count and the
+  // registers, where a call's ARGS points), as decimal numbers after commas. `names`: each step's member
   // (null for one no member can have).
   // `constants`: as the page takes them; `numbers`: each as a number;
   // `texts`: each as text where a comparison with it can be made here, else null.
@@ -276,9 +275,9 @@
     return program;
   }
 
-  // Values as they cross to the extension and back, in one piece: a kind and
-  // a number each (a string's place among `strings`, an object's handle).
-  const EMPTY = 0, FALSE = 1, TRUE = 2, NUMBER_VALUE = 3, STRING = 4, OBJECT = 5, DOCUMENT = 6;
+  // Values as they cross to the extension and back, in one piece: a kind
+  // (EMPTY, FALSE, ...) and a number each (a string's place among `strings`,
+  // an object's handle).
   function decode(count, kinds, numbers, strings, document) {
     const values = newList();
     for (let i = 0; i < count; i++) {
@@ -346,7 +345,7 @@
   // output lists, encoded, their objects kept from handle `firstId` on.
   function run(program, root, inputCount, kinds, numbers, strings, document, firstId) {
     const inputs = decode(inputCount, kinds, numbers, strings, document);
-    return encode(interpret(program, root, inputs), program.code[1], firstId);
+    return encode(interpret(program, root, inputs), program.code[LISTS], firstId);
   }
 
   // The output lists: objects of no prototype, `n` entries each.
@@ -355,9 +354,9 @@
     const code = program.code;
     const names = program.names;
     const lowered = program.lowered;
-    const registers = code[0];
-    const listCount = code[1];
-    const stepCount = code[2];
+    const registers = code[REGISTERS];
+    const listCount = code[LISTS];
+    const stepCount = code[STEP_COUNT];
     const r = createObject(null);
     for (let i = 0; i < registers; i++) r[i] = undefined;
     r[0] = root;
@@ -377,7 +376,7 @@
         // the walk goes on after it.
         forget();
         step = position;
-        r[code[3 + STEP * (step - 1) + A]] = undefined;
+        r[code[HEADER + STEP * (step - 1) + A]] = undefined;
       }
     }
   }
@@ -386,14 +385,14 @@
   let position = 0;
   function steps(program, code, names, lowered, stepCount, first, r, inputs, lists) {
     for (let step = first; step < stepCount;) {
-      const at = 3 + STEP * step++;
+      const at = HEADER + STEP * step++;
       position = step;
       const a = code[at + A];
       const b = code[at + B];
       const k = code[at + K];
       switch (code[at + OP]) {
         case GET: r[a] = read(r[b], names[step - 1], lowered[step - 1], step - 1); break;
-        case CALL: r[a] = callOn(r[b], names[step - 1], lowered[step - 1], step - 1, code, code[at + X], r); break;
+        case CALL: r[a] = callOn(r[b], names[step - 1], lowered[step - 1], step - 1, code, code[at + ARGS], r); break;
         case LOAD: r[a] = program.constants[k]; break;
         case INPUT: {
           const index = asNumber(r[b]);
@@ -423,7 +422,8 @@
           list[list.n++] = code[at + OP] === EMIT || isObject(value) ? value : undefined;
           break;
         }
-        default: return;  // STOP
+        case STOP:
+        default: return;  // CheckWalk lets no other code through
       }
     }
   }
