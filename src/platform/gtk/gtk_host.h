@@ -117,6 +117,12 @@ class GtkHost final : public platform::Host {
   // the front, restored if minimised; with none shown, the hidden windows
   // that have a tray icon (the icon's way back) are shown.
   void PresentProgram();
+  // Runs a dialog of ours (a message box, the save dialog) until it is
+  // answered or the program quits, as MessageBoxA runs: every window of the
+  // program is disabled meanwhile, so none of its menu, tray menu or input
+  // commands runs inside the dialog's loop, and gets its state back after.
+  // The dialog's response; GTK_RESPONSE_NONE when the program quit first.
+  int RunDialog(GtkDialog* dialog);
 
   // --- The platform seam --------------------------------------------------
   platform::WindowHandle CreateNativeWindow(const platform::WindowDesign& design,

@@ -8,6 +8,7 @@
 #include "platform/gtk/logging.h"
 #include "platform/gtk/webkit/download_window.h"
 #include "platform/gtk/webkit/engine_text.h"
+#include "platform/gtk/webkit/gobject_ptr.h"
 
 namespace jlz::webkit {
 namespace {
@@ -25,8 +26,10 @@ struct DesktopBrowsing {
   GtkWidget* find_entry = nullptr;
 };
 
+constexpr char kBrowsingKey[] = "jlz-desktop-browsing";
+
 DesktopBrowsing& DesktopBrowsingOf(WebKitWebView* view) {
-  return *static_cast<DesktopBrowsing*>(g_object_get_data(G_OBJECT(view), "jlz-desktop-browsing"));
+  return *static_cast<DesktopBrowsing*>(g_object_get_data(G_OBJECT(view), kBrowsingKey));
 }
 
 void StepZoom(WebKitWebView* view, int direction) {
@@ -214,27 +217,58 @@ GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointe
 
 // --- Downloads ---------------------------------------------------------------
 
-gboolean OnDecideDestination(WebKitDownload* download, gchar* suggested, gpointer) {
-  WebKitWebView* view = webkit_download_get_web_view(download);
-  GtkWidget* top = view != nullptr ? gtk_widget_get_toplevel(GTK_WIDGET(view)) : nullptr;
-  GtkWidget* chooser = gtk_file_chooser_dialog_new("保存文件", GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr,
-                                                   GTK_FILE_CHOOSER_ACTION_SAVE, "取消", GTK_RESPONSE_CANCEL, "保存",
-                                                   GTK_RESPONSE_ACCEPT, nullptr);
+// Whether someone sees the view: it is on the screen, and the host lets a
+// browser take the focus only while it lies in its window's client area.
+bool SomeoneSees(WebKitWebView* view) {
+  return view != nullptr && gtk_widget_get_mapped(GTK_WIDGET(view)) && gtk_widget_get_can_focus(GTK_WIDGET(view));
+}
+
+// The window the view is in now, or nullptr.
+GtkWindow* WindowOf(WebKitWebView* view) {
+  GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+  return GTK_IS_WINDOW(top) && gtk_widget_get_visible(top) ? GTK_WINDOW(top) : nullptr;
+}
+
+// The address of the file the user chose, or empty when none was chosen.
+// The dialog runs as the program's message boxes do; what it ran (a timer
+// of the program, the engine's events) may have taken the view's window.
+std::string AskWhereToSave(gtk::GtkHost& host, WebKitWebView* view, const gchar* suggested) {
+  GtkWidget* chooser = gtk_file_chooser_dialog_new("保存文件", WindowOf(view), GTK_FILE_CHOOSER_ACTION_SAVE, "取消",
+                                                   GTK_RESPONSE_CANCEL, "保存", GTK_RESPONSE_ACCEPT, nullptr);
   GtkFileChooser* file = GTK_FILE_CHOOSER(chooser);
   gtk_file_chooser_set_do_overwrite_confirmation(file, TRUE);
   const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
   gtk_file_chooser_set_current_folder(file, folder != nullptr ? folder : g_get_home_dir());
   gtk_file_chooser_set_current_name(file, suggested != nullptr && *suggested != '\0' ? suggested : "download");
-  if (gtk_dialog_run(GTK_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
+  std::string chosen;
+  if (host.RunDialog(GTK_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
     gchar* destination = gtk_file_chooser_get_uri(file);
-    webkit_download_set_allow_overwrite(download, TRUE);  // the chooser asked about an existing file
-    webkit_download_set_destination(download, destination);
+    if (destination != nullptr) chosen = destination;
     g_free(destination);
-    ShowDownloadWindow(download, GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr);
-  } else {
-    webkit_download_cancel(download);
   }
   gtk_widget_destroy(chooser);
+  return chosen;
+}
+
+gboolean OnDecideDestination(WebKitDownload* download, gchar* suggested, gpointer) {
+  // The view is held for the dialog's loop, which may close its window.
+  GObjectPtr<WebKitWebView> view = GObjectPtr<WebKitWebView>::Share(webkit_download_get_web_view(download));
+  auto* browsing =
+      view ? static_cast<DesktopBrowsing*>(g_object_get_data(G_OBJECT(view.get()), kBrowsingKey)) : nullptr;
+  // Only the user saves: a page no one sees (the hidden login page) asks nothing.
+  if (browsing == nullptr || !SomeoneSees(view.get())) {
+    gtk::LogFailure("download-refused", "a download from a browser no one sees was refused");
+    webkit_download_cancel(download);
+    return TRUE;
+  }
+  const std::string destination = AskWhereToSave(*browsing->host, view.get(), suggested);
+  if (destination.empty()) {
+    webkit_download_cancel(download);
+    return TRUE;
+  }
+  webkit_download_set_allow_overwrite(download, TRUE);  // the chooser asked about an existing file
+  webkit_download_set_destination(download, destination.c_str());
+  ShowDownloadWindow(download, WindowOf(view.get()));
   return TRUE;
 }
 
@@ -245,7 +279,7 @@ void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
 }  // namespace
 
 void AddDesktopBrowsing(gtk::GtkHost& host, WebKitWebView* view) {
-  g_object_set_data_full(G_OBJECT(view), "jlz-desktop-browsing", new DesktopBrowsing{&host},
+  g_object_set_data_full(G_OBJECT(view), kBrowsingKey, new DesktopBrowsing{&host},
                          [](gpointer p) { delete static_cast<DesktopBrowsing*>(p); });
   g_signal_connect(view, "key-press-event", G_CALLBACK(OnKeyPress), nullptr);
   g_signal_connect(view, "button-press-event", G_CALLBACK(OnButtonPress), nullptr);

@@ -4,6 +4,7 @@
 // along the top while a page loads, target=_blank links, and downloads
 // saved where the user says.
 
+#include <malloc.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -52,6 +53,14 @@ int ClosedPort() {
 // The save dialog keeps its settings in memory, not in a desktop's store.
 const bool kSettingsInMemory = g_setenv("GSETTINGS_BACKEND", "memory", TRUE);
 
+// Freed memory is overwritten, GLib's objects' too (GLib reads G_SLICE at
+// its first allocation, after this): a read of a window freed inside the
+// save dialog's loop crashes instead of passing unseen.
+const bool kFreedMemoryOverwritten = [] {
+  mallopt(M_PERTURB, 165);
+  return g_setenv("G_SLICE", "always-malloc", TRUE);
+}();
+
 bool XdoTool(const std::string& arguments) {
   gint status = -1;
   const std::string command = "timeout 10 xdotool " + arguments;
@@ -59,6 +68,39 @@ bool XdoTool(const std::string& arguments) {
   Settle();
   return ran && g_spawn_check_wait_status(status, nullptr);
 }
+
+// Acts on the save dialog from inside its loop, where the test's own code
+// does not run: it looks for the dialog every 100 ms and runs `act` on it
+// once it is up.
+class SaveDialogWatch {
+ public:
+  explicit SaveDialogWatch(std::function<void(GtkDialog*)> act)
+      : act_(std::move(act)), source_(g_timeout_add(100, &SaveDialogWatch::Look, this)) {}
+  ~SaveDialogWatch() { g_source_remove(source_); }
+  bool seen() const { return seen_; }
+
+ private:
+  static gboolean Look(gpointer data) {
+    auto* self = static_cast<SaveDialogWatch*>(data);
+    GList* windows = gtk_window_list_toplevels();
+    GtkWidget* dialog = nullptr;
+    for (GList* w = windows; w != nullptr; w = w->next) {
+      if (GTK_IS_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)) &&
+          g_strcmp0(gtk_window_get_title(GTK_WINDOW(w->data)), "保存文件") == 0)
+        dialog = GTK_WIDGET(w->data);
+    }
+    g_list_free(windows);
+    if (dialog != nullptr && !self->seen_) {
+      self->seen_ = true;
+      self->act_(GTK_DIALOG(dialog));
+    }
+    return G_SOURCE_CONTINUE;
+  }
+
+  std::function<void(GtkDialog*)> act_;
+  bool seen_ = false;
+  guint source_;
+};
 
 class DesktopBrowsing : public BrowserTest {
  protected:
@@ -96,7 +138,11 @@ class DesktopBrowsing : public BrowserTest {
     routes.Get("/download", [](const httplib::Request&, httplib::Response& r) {
       r.set_content(Page("download", CornerLink("href='/file'")), "text/html");
     });
-    routes.Get("/file", [](const httplib::Request&, httplib::Response& r) {
+    routes.Get("/download-unasked", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content(Page("download", "<script>location.href = '/file'</script>"), "text/html");
+    });
+    routes.Get("/file", [this](const httplib::Request&, httplib::Response& r) {
+      ++files_served_;
       r.set_header("Content-Disposition", "attachment; filename=\"site.zip\"");
       r.set_content("PK-payload", "application/zip");
     });
@@ -131,6 +177,7 @@ class DesktopBrowsing : public BrowserTest {
 
   PageServer server_;
   std::atomic<int> served_{0};
+  std::atomic<int> files_served_{0};
   std::vector<std::string> opened_;
   WebKitWebView* view_ = nullptr;
   std::string window_id_;
@@ -293,6 +340,49 @@ TEST_F(DesktopBrowsing, ADownloadIsSavedWhereTheUserChooses) {
   g_spawn_command_line_sync(("import -window root " + std::string(JLZ_SHOTS) + "/download_done.png").c_str(), nullptr,
                             nullptr, nullptr, nullptr);
   fs::remove_all(folder);
+}
+
+// The save dialog runs a loop of its own, inside which the program's timers
+// go on. While it is up no window of the program takes a command (so the
+// tray menu's "退出" cannot close the console under it), and a window that
+// went meanwhile, as a timer of the program may close one, is not read
+// after it. The test runs with MALLOC_PERTURB_ and GLib's objects from
+// malloc, where such a read crashes.
+TEST_F(DesktopBrowsing, TheSaveDialogHoldsTheProgramsWindowsAndOutlivesThem) {
+  OpenAt("/download");
+  const fs::path folder = fs::temp_directory_path() / ("jlz-download-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  bool held = false;
+  SaveDialogWatch watch([&](GtkDialog* dialog) {
+    held = !host->IsWindowEnabled(TopWindow());
+    host->DestroyNativeWindow(TopWindow());
+    gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), (folder / "saved.zip").c_str());
+    gtk_dialog_response(dialog, GTK_RESPONSE_ACCEPT);
+  });
+  ASSERT_TRUE(XdoTool("mousemove --window " + window_id_ + " 40 20 click 1"));
+  EXPECT_TRUE(PumpUntil([&] { return watch.seen(); }, 10000)) << "no save dialog for the click";
+  PumpFor(500);
+  EXPECT_TRUE(held) << "the program's windows took commands while the save dialog was up";
+  fs::remove_all(folder);
+  RecordProperty("fault",
+                 "the save dialog up while the window under it is closed, then Enter "
+                 "(webkit_desktop_browsing_test, freed memory overwritten)");
+  RecordProperty("bound",
+                 "the program's windows, menus and tray menu hold while the dialog runs; nothing freed is read");
+  RecordProperty("measured", std::string(held ? "windows held" : "windows took commands") + "; no crash");
+}
+
+// Only what the user asked for is saved: a browser no one sees (the login
+// window's hidden page) that comes to a download asks nothing and saves nothing.
+TEST_F(DesktopBrowsing, ABrowserNoOneSeesCannotStartADownload) {
+  SaveDialogWatch watch([](GtkDialog* dialog) { gtk_dialog_response(dialog, GTK_RESPONSE_CANCEL); });
+  OpenBrowser(server_.Url("/download-unasked"), false);
+  EXPECT_TRUE(PumpUntil([&] { return files_served_ > 0; }, 10000)) << "the page did not come to its download";
+  PumpFor(1000);
+  EXPECT_FALSE(watch.seen()) << "a hidden page opened the save dialog";
+  RecordProperty("fault", "a hidden browser's page starts a download (webkit_desktop_browsing_test)");
+  RecordProperty("bound", "refused: no save dialog, nothing saved");
+  RecordProperty("measured", watch.seen() ? "a save dialog opened" : "no save dialog; the download was cancelled");
 }
 
 }  // namespace
