@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "platform/common/browser_rules.h"
 #include "platform/gtk/logging.h"
@@ -24,6 +25,10 @@ struct DesktopBrowsing {
   gtk::GtkHost* host = nullptr;
   GtkWidget* find_bar = nullptr;  // a popover over the view's top-right corner
   GtkWidget* find_entry = nullptr;
+  // An address went to the desktop since the user last pressed a key or a
+  // button in the view: the engine counts every window.open of one click's
+  // handler as the user's, and a page could open any number of them.
+  bool desktop_open_spent = false;
 };
 
 constexpr char kBrowsingKey[] = "jlz-desktop-browsing";
@@ -153,6 +158,12 @@ gboolean OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer) {
   return FALSE;
 }
 
+// Every press is a new gesture of the user's, and may open one address on the desktop.
+gboolean OnUserInput(GtkWidget* widget, GdkEvent*, gpointer) {
+  DesktopBrowsingOf(WEBKIT_WEB_VIEW(widget)).desktop_open_spent = false;
+  return FALSE;
+}
+
 gboolean OnButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer) {
   if (event->type != GDK_BUTTON_PRESS) return FALSE;
   if (event->button == kMouseBack) webkit_web_view_go_back(WEBKIT_WEB_VIEW(widget));
@@ -199,7 +210,8 @@ void OnLoadingChanged(GObject* view, GParamSpec*, gpointer) {
 
 // A link with target=_blank or a window.open: the page's own site opens in
 // this view, another site in the desktop's browser. Only what the user asked
-// for with a click opens at all, so a page out of sight cannot open anything.
+// for with a click opens at all, so a page out of sight cannot open anything,
+// and one click opens one address on the desktop.
 GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer) {
   const char* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   if (!webkit_navigation_action_is_user_gesture(action) || target == nullptr || *target == '\0' ||
@@ -209,7 +221,7 @@ GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointe
   const char* page = webkit_web_view_get_uri(view);
   if (page != nullptr && common::SameSite(page, target)) {
     webkit_web_view_load_uri(view, target);
-  } else {
+  } else if (!std::exchange(DesktopBrowsingOf(view).desktop_open_spent, true)) {
     DesktopBrowsingOf(view).host->ShellOpen("open", ProgramText(target));
   }
   return nullptr;
@@ -281,6 +293,8 @@ void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
 void AddDesktopBrowsing(gtk::GtkHost& host, WebKitWebView* view) {
   g_object_set_data_full(G_OBJECT(view), kBrowsingKey, new DesktopBrowsing{&host},
                          [](gpointer p) { delete static_cast<DesktopBrowsing*>(p); });
+  g_signal_connect(view, "key-press-event", G_CALLBACK(OnUserInput), nullptr);
+  g_signal_connect(view, "button-press-event", G_CALLBACK(OnUserInput), nullptr);
   g_signal_connect(view, "key-press-event", G_CALLBACK(OnKeyPress), nullptr);
   g_signal_connect(view, "button-press-event", G_CALLBACK(OnButtonPress), nullptr);
   g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), nullptr);

@@ -132,6 +132,11 @@ class DesktopBrowsing : public BrowserTest {
     routes.Get("/open-script", [](const httplib::Request&, httplib::Response& r) {
       r.set_content(Page("opener", CornerLink("href='#' onclick=\"window.open('/b');return false\"")), "text/html");
     });
+    routes.Get("/open-many-other", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content(Page("opener", CornerLink("href='#' onclick=\"for (var i = 0; i < 50; i++) "
+                                              "window.open('http://example.invalid/' + i); return false\"")),
+                    "text/html");
+    });
     routes.Get("/popup-unasked", [](const httplib::Request&, httplib::Response& r) {
       r.set_content(Page("opener", "<script>window.open('/b')</script>"), "text/html");
     });
@@ -267,24 +272,37 @@ TEST_F(DesktopBrowsing, ALineAlongTheTopShowsWhileAPageLoads) {
   EXPECT_FALSE(top_left_is_the_line()) << "the line stays after the page";
 }
 
+// One click opens at most one address on the desktop, however many
+// windows its handler opens; the next click may open one again.
 TEST_F(DesktopBrowsing, NewWindowLinksShowTheirPage) {
   struct Case {
     const char* page;
-    const char* title_after;  // the view's page after the click
-    size_t shell_opens;       // addresses handed to the desktop's browser
+    const char* title_after;               // the view's page after the click
+    std::vector<std::string> shell_opens;  // addresses handed to the desktop's browser, per click of two
   };
-  const Case cases[] = {{"/blank-same", "b", 0}, {"/open-script", "b", 0}, {"/blank-other", "opener", 1}};
+  const Case cases[] = {
+      {"/blank-same", "b", {}},
+      {"/open-script", "b", {}},
+      {"/blank-other", "opener", {"http://example.invalid/x", "http://example.invalid/x"}},
+      {"/open-many-other", "opener", {"http://example.invalid/0", "http://example.invalid/0"}},
+  };
   for (const Case& c : cases) {
     opened_.clear();
     OpenAt(c.page);
-    ASSERT_TRUE(XdoTool("mousemove --window " + window_id_ + " 40 20 click 1"));
-    EXPECT_TRUE(WaitForTitle(c.title_after)) << c.page << " shows " << Title();
-    PumpFor(300);
-    EXPECT_EQ(opened_.size(), c.shell_opens) << c.page;
-    if (c.shell_opens > 0) {
-      EXPECT_EQ(opened_.front(), "http://example.invalid/x");
+    for (int click = 0; click < (c.shell_opens.empty() ? 1 : 2); ++click) {
+      ASSERT_TRUE(XdoTool("mousemove --window " + window_id_ + " 40 20 click 1"));
+      EXPECT_TRUE(WaitForTitle(c.title_after)) << c.page << " shows " << Title();
+      PumpFor(500);
     }
+    EXPECT_EQ(opened_, c.shell_opens) << c.page;
     host->DestroyNativeWindow(TopWindow());
+    if (c.page == std::string("/open-many-other")) {
+      RecordProperty("fault",
+                     "a click whose handler calls window.open 50 times to another site "
+                     "(webkit_desktop_browsing_test)");
+      RecordProperty("bound", "one address to the desktop per click");
+      RecordProperty("measured", std::to_string(opened_.size()) + " addresses handed on for 2 clicks");
+    }
   }
 }
 
