@@ -113,6 +113,9 @@ class GtkHost final : public platform::Host {
   bool QuitPosted() const { return quit_posted_; }
   // No program of the desktop opened `uri` (UTF-8): a message box says so.
   void ReportNoBrowser(const std::string& uri);
+  // `uri` (UTF-8) was not opened: the log says why in `logged`, a message
+  // box in `shown` (UTF-8).
+  void ReportUnopened(const std::string& uri, const char* logged, const std::string& shown);
   // Another start of the program asked for it: the shown windows come to
   // the front, restored if minimised; with none shown, the hidden windows
   // that have a tray icon (the icon's way back) are shown.
