@@ -126,6 +126,9 @@ class GtkHost final : public platform::Host {
   // commands runs inside the dialog's loop, and gets its state back after.
   // The dialog's response; GTK_RESPONSE_NONE when the program quit first.
   int RunDialog(GtkDialog* dialog);
+  // A page's dialog: the message box, with a check box captioned `stop`
+  // (GBK) unless that is empty; whether the user ticked it.
+  bool ShowPageMessageBox(const std::string& text, const std::string& title, const std::string& stop);
 
   // --- The platform seam --------------------------------------------------
   platform::WindowHandle CreateNativeWindow(const platform::WindowDesign& design,

@@ -72,4 +72,17 @@ void GtkHost::ShowMessageBox(const std::string& text, const std::string& title, 
   gtk_widget_destroy(box);
 }
 
+bool GtkHost::ShowPageMessageBox(const std::string& text, const std::string& title, const std::string& stop) {
+  GtkWidget* box = MakeMessageBox(text, title, platform::MessageIcon::None);
+  GtkWidget* check = nullptr;
+  if (!stop.empty()) {
+    check = gtk_check_button_new_with_label(ToUtf8(stop).c_str());
+    gtk_box_pack_end(GTK_BOX(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box))), check, FALSE, FALSE, 0);
+  }
+  RunDialog(GTK_DIALOG(box));
+  const bool stopped = check != nullptr && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(check));
+  gtk_widget_destroy(box);
+  return stopped;
+}
+
 }  // namespace jlz::gtk
