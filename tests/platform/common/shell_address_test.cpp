@@ -27,7 +27,15 @@ TEST(AddressForDesktop, RefusesLongAddressesAndKeepsOnlyTheMailFieldsAUserSees) 
        "MAILTO:a@example.com?SUBJECT=x&body=y"},
       {"mailto:a@example.com?subjects=x&body", "mailto:a@example.com?body"},
   };
-  for (const Case& c : cases) EXPECT_EQ(AddressForDesktop(c.address), c.handed) << c.address.substr(0, 80);
+  int held = 0;
+  for (const Case& c : cases) {
+    EXPECT_EQ(AddressForDesktop(c.address), c.handed) << c.address.substr(0, 80);
+    held += AddressForDesktop(c.address) == c.handed;
+  }
+  RecordProperty("fault", "a mailto: address with attach=, cc= and other fields; addresses past 8 KB (common_test)");
+  RecordProperty("bound", "the recipient, subject and body only; longer addresses refused");
+  RecordProperty("measured",
+                 std::to_string(held) + " of " + std::to_string(std::size(cases)) + " addresses handed on so");
 }
 
 TEST(WithoutQueries, EveryAddressInALineLosesItsQueryAndIsCut) {
@@ -46,7 +54,14 @@ TEST(WithoutQueries, EveryAddressInALineLosesItsQueryAndIsCut) {
       {"no address here? none", "no address here? none"},
       {"", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(WithoutQueries(c.line), c.logged) << c.line;
+  int held = 0;
+  for (const Case& c : cases) {
+    EXPECT_EQ(WithoutQueries(c.line), c.logged) << c.line;
+    held += WithoutQueries(c.line) == c.logged;
+  }
+  RecordProperty("fault", "a log line naming an address with a query (?token=...) (common_test)");
+  RecordProperty("bound", "every address in every log line without its query and fragment, cut to 256 bytes");
+  RecordProperty("measured", std::to_string(held) + " of " + std::to_string(std::size(cases)) + " lines logged so");
 }
 
 }  // namespace
