@@ -42,7 +42,7 @@ build/bin/common_test --gtest_filter='AddressForDesktop.*:WithoutQueries.*' \
   --gtest_output=json:"$out/browsing.json" >"$out/browsing.log" 2>&1 || true
 "${display[@]}" build/bin/webkit_bridge_test --gtest_filter='BridgeTest.AfterAFewDialogs*' \
   --gtest_output=json:"$out/dialogs.json" >"$out/dialogs.log" 2>&1 || true
-"${display[@]}" build/bin/pageprobe_test --gtest_filter='ProbeTest.ALineThatIsNoText*' \
+"${display[@]}" build/bin/pageprobe_test --gtest_filter='ProbeTest.ALineThatIsNoText*:ProbeTest.AttachAnswersFalse*' \
   --gtest_output=json:"$out/probe.json" >"$out/probe.log" 2>&1 || true
 build/bin/backoffice_test \
   --gtest_filter='DataFile*:RequestLimits.*:SessionFlood.*:SiteTest.ASearchKeyword*:LoginTest.TheLoginAnswer*' \

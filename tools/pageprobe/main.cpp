@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "browser/access.h"
 #include "client/host_factory.h"
 #include "dialog_answerer.h"
 #include "json.h"
@@ -138,6 +139,25 @@ LoadEnd WaitForLoad(WebKitWebView* view) {
   return end;
 }
 
+// The elements the page object catalogues, as a selector.
+constexpr char kCatalogued[] =
+    "input[type=text],input[type=password],input[type=file],input[type=hidden],input[type=image],"
+    "input[type=radio],input[type=checkbox],input[type=button],input[type=submit],input[type=reset],"
+    "input:not([type]),frame,iframe,form,img,button,table,select,textarea,a,div";
+
+// Whether the page object holds the page's catalogue. A catalogue that
+// failed (a page with more elements than one walk's answer may carry)
+// leaves every list empty, which a page with any such element cannot have.
+bool CatalogueHeld(jlz::page::WebPage& page) {
+  const std::int32_t held = page.ButtonCount() + page.RadioCount() + page.CheckboxCount() + page.TextInputCount() +
+                            page.HiddenInputCount() + page.ImageCount() + page.FrameCount() + page.FormCount() +
+                            page.TableCount() + page.SelectCount() + page.TextAreaCount() + page.LinkCount() +
+                            page.DivCount();
+  if (held > 0) return true;
+  const jlz::browser::Variant selector{std::string(kCatalogued)};
+  return jlz::browser::CallObjectMethod(page.GetDocument(), "querySelector", {&selector, 1}).IsEmpty();
+}
+
 struct StdinReader {
   jlz::probe::Probe* probe;
   bool ended = false;
@@ -218,7 +238,7 @@ int main(int argc, char** argv) {
     jlz::page::WebPage page(*host, *host);
     page.WaitForDocument(browser, kLoadLimitMs, jlz::page::TimeoutMode::Apply);
     if (!page.AttachToWindow(browser)) std::fprintf(stderr, "pageprobe: no document to attach to\n");
-    jlz::probe::Probe probe(page, {.attach = [&] { return page.AttachToWindow(browser); },
+    jlz::probe::Probe probe(page, {.attach = [&] { return page.AttachToWindow(browser) && CatalogueHeld(page); },
                                    .wait = [](int ms) { RunLoop(ms); },
                                    .take_dialogs = [&] { return dialogs.Take(); }});
     StdinReader reader{&probe};

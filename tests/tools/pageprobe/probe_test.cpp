@@ -251,6 +251,39 @@ TEST(ProbeTest, ALineThatIsNoTextGetsAnErrorLineAndTheOthersTheirAnswers) {
   RecordProperty("measured", "3 of 3 such lines answered with an error line between the answers of their neighbours");
 }
 
+// A page with more inputs than one walk's answer may carry: its catalogue
+// fails, and "attach" says so instead of answering true over empty lists.
+TEST(ProbeTest, AttachAnswersFalseWhenThePageCannotBeCatalogued) {
+  PageServer server;
+  server.routes().Get("/many-inputs", [](const httplib::Request&, httplib::Response& r) {
+    std::string page = "<html><head><title>many</title></head><body><form>";
+    for (int i = 0; i < 300000; ++i) page += "<input>";
+    r.set_content(page + "</form></body></html>", "text/html");
+  });
+  server.Start();
+  struct Case {
+    std::string address;
+    const char* answer;
+  };
+  const Case cases[] = {{server.Url("/many-inputs"), R"({"op": "attach", "result": false})"},
+                        {server.Url("/mixed.html"), R"({"op": "attach", "result": true})"}};
+  std::string answered;
+  for (const Case& c : cases) {
+    ProbeProcess probe({c.address});
+    ASSERT_TRUE(probe.started());
+    // The big page's load and its two catalogues (the probe's first attach
+    // and this one) take their time: up to a minute for the answer.
+    ASSERT_TRUE(probe.Send("attach\n"));
+    std::string answer = probe.ReadLine();
+    for (int tries = 0; tries < 2 && answer == "(no answer)"; ++tries) answer = probe.ReadLine();
+    EXPECT_EQ(answer, c.answer) << c.address;
+    if (answered.empty()) answered = answer;
+  }
+  RecordProperty("fault", "page probe: attach on a page of 300,000 inputs, too many to catalogue");
+  RecordProperty("bound", "attach answers false");
+  RecordProperty("measured", answered);
+}
+
 // A shown page answers for a point, a hidden one never does: the box and
 // the input at the top left of values.html.
 TEST(ProbeTest, AShownPageFindsTheElementAtAPoint) {
