@@ -34,7 +34,8 @@ int GtkHost::RunDialog(GtkDialog* dialog) {
                                             answer->response = response;
                                           }),
                                           &answer);
-  gtk_widget_show_all(GTK_WIDGET(dialog));
+  // Shown as it was built: a file chooser keeps parts of its own hidden.
+  gtk_widget_show(GTK_WIDGET(dialog));
   // Any answer dismisses it: a button, Enter, Esc or the close box.
   while (!answer.given && !quit_posted_) g_main_context_iteration(nullptr, TRUE);
   g_signal_handler_disconnect(dialog, handler);
@@ -68,6 +69,7 @@ GtkWidget* MakeMessageBox(const std::string& text, const std::string& title, pla
 
 void GtkHost::ShowMessageBox(const std::string& text, const std::string& title, platform::MessageIcon icon) {
   GtkWidget* box = MakeMessageBox(text, title, icon);
+  gtk_widget_show_all(box);
   RunDialog(GTK_DIALOG(box));
   gtk_widget_destroy(box);
 }
@@ -79,6 +81,7 @@ bool GtkHost::ShowPageMessageBox(const std::string& text, const std::string& tit
     check = gtk_check_button_new_with_label(ToUtf8(stop).c_str());
     gtk_box_pack_end(GTK_BOX(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box))), check, FALSE, FALSE, 0);
   }
+  gtk_widget_show_all(box);
   RunDialog(GTK_DIALOG(box));
   const bool stopped = check != nullptr && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(check));
   gtk_widget_destroy(box);
