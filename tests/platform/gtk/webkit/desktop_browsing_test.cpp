@@ -13,6 +13,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "platform/gtk/webkit/desktop_browsing.h"
 #include "platform/gtk/webkit/webkit_browsers.h"
@@ -370,6 +371,10 @@ TEST_F(DesktopBrowsing, TheSaveDialogHoldsTheProgramsWindowsAndOutlivesThem) {
   OpenAt("/download");
   const fs::path folder = fs::temp_directory_path() / ("jlz-download-" + std::to_string(getpid()));
   fs::create_directories(folder);
+  std::set<gpointer> earlier;  // windows of earlier tests' downloads
+  GList* before = gtk_window_list_toplevels();
+  for (GList* w = before; w != nullptr; w = w->next) earlier.insert(w->data);
+  g_list_free(before);
   bool held = false;
   SaveDialogWatch watch([&](GtkDialog* dialog) {
     held = !host->IsWindowEnabled(TopWindow());
@@ -381,6 +386,17 @@ TEST_F(DesktopBrowsing, TheSaveDialogHoldsTheProgramsWindowsAndOutlivesThem) {
   EXPECT_TRUE(PumpUntil([&] { return watch.seen(); }, 10000)) << "no save dialog for the click";
   PumpFor(500);
   EXPECT_TRUE(held) << "the program's windows took commands while the save dialog was up";
+  // The download's window stands alone: the window it would have belonged to went.
+  GtkWindow* download_window = nullptr;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w != nullptr; w = w->next) {
+    if (g_strcmp0(gtk_window_get_title(GTK_WINDOW(w->data)), "下载") == 0 && !earlier.contains(w->data))
+      download_window = GTK_WINDOW(w->data);
+  }
+  g_list_free(windows);
+  ASSERT_NE(download_window, nullptr) << "no download window for the saved file";
+  EXPECT_EQ(gtk_window_get_transient_for(download_window), nullptr) << "the download's window names the gone window";
+  gtk_widget_destroy(GTK_WIDGET(download_window));
   fs::remove_all(folder);
   RecordProperty("fault",
                  "the save dialog up while the window under it is closed, then Enter "
