@@ -126,6 +126,9 @@ class GtkHost final : public platform::Host {
   // commands runs inside the dialog's loop, and gets its state back after.
   // The dialog's response; GTK_RESPONSE_NONE when the program quit first.
   int RunDialog(GtkDialog* dialog);
+  // Whether a dialog of ours runs its loop: the tray's clicks are refused
+  // meanwhile, as the disabled windows refuse theirs.
+  bool DialogRunning() const { return dialogs_running_ > 0; }
   // A page's dialog: the message box, with a check box captioned `stop`
   // (GBK) unless that is empty; whether the user ticked it.
   bool ShowPageMessageBox(const std::string& text, const std::string& title, const std::string& stop);
@@ -222,6 +225,7 @@ class GtkHost final : public platform::Host {
   std::deque<std::function<void()>> held_;
   std::set<std::pair<platform::WindowHandle, int>> held_keys_;
   bool quit_posted_ = false;
+  int dialogs_running_ = 0;
   int quit_code_ = 0;
 };
 

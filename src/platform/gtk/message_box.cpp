@@ -37,7 +37,9 @@ int GtkHost::RunDialog(GtkDialog* dialog) {
   // Shown as it was built: a file chooser keeps parts of its own hidden.
   gtk_widget_show(GTK_WIDGET(dialog));
   // Any answer dismisses it: a button, Enter, Esc or the close box.
+  ++dialogs_running_;
   while (!answer.given && !quit_posted_) g_main_context_iteration(nullptr, TRUE);
+  --dialogs_running_;
   g_signal_handler_disconnect(dialog, handler);
   RestoreWindows(states);
   return answer.response;
