@@ -19,6 +19,8 @@ bash scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs" --target e2e_client_test e2e_reliability_test e2e_soak skin_library_test >/dev/null
 cmake --build build -j"$jobs" --target backoffice_test >/dev/null
+cmake --build build -j"$jobs" --target common_test e2e_desktop_test gtk_loop_test gtk_program_windows_test \
+  webkit_desktop_browsing_test webkit_bridge_test pageprobe_test >/dev/null
 rm -rf "$out" && mkdir -p "$out"
 
 echo "reliability: faults, end to end" >&2
@@ -26,7 +28,24 @@ echo "reliability: faults, end to end" >&2
 "${display[@]}" build/bin/e2e_client_test --gtest_filter='Faults/*:SlowRegistration.*' \
   --gtest_output=json:"$out/server.json" >"$out/server.log" 2>&1 || true
 "${display[@]}" build/bin/skin_library_test --gtest_output=json:"$out/skin.json" >"$out/skin.log" 2>&1 || true
-build/bin/backoffice_test --gtest_filter='DataFile*:RequestLimits.*:SessionFlood.*:SiteTest.ASearchKeyword*' \
+"${display[@]}" build/bin/e2e_desktop_test --gtest_filter='Desktop.AStartAsks*' \
+  --gtest_output=json:"$out/desktop.json" >"$out/desktop.log" 2>&1 || true
+# The host's and the browsers' own tests, for faults that need no whole client.
+build/bin/common_test --gtest_filter='AddressForDesktop.*:WithoutQueries.*' \
+  --gtest_output=json:"$out/addresses.json" >"$out/addresses.log" 2>&1 || true
+"${display[@]}" build/bin/gtk_loop_test --gtest_filter='LoopTest.ALongAddress*' \
+  --gtest_output=json:"$out/loop.json" >"$out/loop.log" 2>&1 || true
+"${display[@]}" build/bin/gtk_program_windows_test --gtest_filter='ProgramWindows.AKeptSize*' \
+  --gtest_output=json:"$out/windows.json" >"$out/windows.log" 2>&1 || true
+"${display[@]}" build/bin/webkit_desktop_browsing_test \
+  --gtest_filter='DesktopBrowsing.TheSaveDialog*:DesktopBrowsing.ABrowserNoOneSees*:DesktopBrowsing.NewWindowLinks*' \
+  --gtest_output=json:"$out/browsing.json" >"$out/browsing.log" 2>&1 || true
+"${display[@]}" build/bin/webkit_bridge_test --gtest_filter='BridgeTest.AfterAFewDialogs*' \
+  --gtest_output=json:"$out/dialogs.json" >"$out/dialogs.log" 2>&1 || true
+"${display[@]}" build/bin/pageprobe_test --gtest_filter='ProbeTest.ALineThatIsNoText*:ProbeTest.AttachAnswersFalse*' \
+  --gtest_output=json:"$out/probe.json" >"$out/probe.log" 2>&1 || true
+build/bin/backoffice_test \
+  --gtest_filter='DataFile*:RequestLimits.*:SessionFlood.*:SiteTest.ASearchKeyword*:LoginTest.TheLoginAnswer*' \
   --gtest_output=json:"$out/simulator.json" >"$out/simulator.log" 2>&1 || true
 
 echo "reliability: fuzzing" >&2
@@ -48,7 +67,8 @@ def text(value):
         return value
 
 rows = []
-for name in ["hostile", "server", "skin", "simulator", "soak"]:
+for name in ["hostile", "server", "skin", "desktop", "addresses", "loop", "windows", "browsing", "dialogs", "probe", "simulator",
+             "soak"]:
     path = out / f"{name}.json"
     if not path.exists():
         rows.append((f"({name} run missing)", "", "see " + str(out / f"{name}.log")))

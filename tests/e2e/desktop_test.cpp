@@ -297,6 +297,106 @@ TEST_F(Desktop, ASecondStartPresentsTheRunningProgramsWindow) {
   EXPECT_FALSE(client_->WaitForExit(0).has_value()) << "the first program ended";
 }
 
+// A process of the user's own holding the program's name on the bus, with
+// the object a running instance has: it answers a start's request at once,
+// or never.
+class NameHolder {
+ public:
+  NameHolder(GDBusConnection* bus, bool answers) : bus_(bus), answers_(answers) {
+    static const char kXml[] =
+        "<node><interface name='org.freedesktop.Application'><method name='Activate'>"
+        "<arg type='a{sv}' name='platform_data' direction='in'/></method></interface></node>";
+    node_ = g_dbus_node_info_new_for_xml(kXml, nullptr);
+    static const GDBusInterfaceVTable vtable{
+        +[](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
+            GDBusMethodInvocation* invocation, gpointer self) {
+          auto* holder = static_cast<NameHolder*>(self);
+          ++holder->asked;
+          if (holder->answers_) {
+            g_dbus_method_invocation_return_value(invocation, nullptr);
+          } else {
+            holder->unanswered_.push_back(invocation);  // answered when the test ends
+          }
+        },
+        nullptr,
+        nullptr,
+        {}};
+    object_ = g_dbus_connection_register_object(bus_, "/test/jl/jilanzhou", node_->interfaces[0], &vtable, this,
+                                                nullptr, nullptr);
+    name_ = g_bus_own_name_on_connection(bus_, "test.jl.jilanzhou", G_BUS_NAME_OWNER_FLAGS_NONE, nullptr, nullptr,
+                                         nullptr, nullptr);
+    Pump(500);
+  }
+  ~NameHolder() {
+    for (GDBusMethodInvocation* invocation : unanswered_) g_dbus_method_invocation_return_value(invocation, nullptr);
+    g_bus_unown_name(name_);
+    g_dbus_connection_unregister_object(bus_, object_);
+    g_dbus_node_info_unref(node_);
+  }
+  int asked = 0;
+
+ private:
+  GDBusConnection* bus_;
+  bool answers_;
+  GDBusNodeInfo* node_ = nullptr;
+  guint object_ = 0;
+  guint name_ = 0;
+  std::vector<GDBusMethodInvocation*> unanswered_;
+};
+
+// A start asks whoever holds the program's name with a short, bounded call
+// and says in its log what came of it: an instance that answers was asked
+// to present itself and the start ends; one that never answers (hung, or
+// another program) costs the start about two seconds, and the start goes
+// on with a login window of its own.
+TEST_F(Desktop, AStartAsksWhoeverHoldsTheNameWithABoundedCall) {
+  struct Case {
+    bool answers;
+    const char* logged;  // part of the start's log
+  };
+  const Case cases[] = {{true, "asked to present its windows"}, {false, "did not answer"}};
+  for (const Case& c : cases) {
+    NameHolder holder(panel_, c.answers);
+    const gint64 start = g_get_monotonic_time();
+    Process client({"/bin/sh", "-c", "exec \"$0\" 2>&1", JLZ_CLIENT},
+                   {{"XDG_DATA_HOME", (home_ / "data").string()},
+                    {"XDG_CONFIG_HOME", (home_ / "config").string()},
+                    {"TMPDIR", (home_ / "tmp").string()},
+                    {"DBUS_SESSION_BUS_ADDRESS", g_test_dbus_get_bus_address(bus_)}});
+    std::optional<int> code;
+    std::string window;
+    for (int waited = 0; waited < 15000 && !code && window.empty(); waited += 200) {
+      Pump(100);
+      code = client.WaitForExit(0);
+      window =
+          e2e::Run("xdotool search --onlyvisible --name '" + std::string(kLoginTitle) + "' 2>/dev/null | head -n 1");
+    }
+    const double seconds = (g_get_monotonic_time() - start) / 1e6;
+    EXPECT_EQ(holder.asked, 1) << c.logged;
+    if (c.answers) {
+      EXPECT_EQ(code, std::optional<int>(0)) << "the start did not end after the running instance answered";
+      EXPECT_TRUE(window.empty());
+    } else {
+      EXPECT_FALSE(window.empty()) << "no login window after " << seconds << " s";
+      EXPECT_LT(seconds, 10.0) << "the start waited on the silent holder";
+      client.Terminate();
+    }
+    std::string said;
+    for (int lines = 0; lines < 50; ++lines) {
+      const auto line = client.ReadLine(200);
+      if (!line) break;
+      said += *line + "\n";
+    }
+    EXPECT_NE(said.find(c.logged), std::string::npos) << said;
+    if (!c.answers) {
+      RecordProperty("fault", "a process of the user's own holds the program's bus name and never answers");
+      RecordProperty("bound", "the start asks for at most 2 s, logs it, and opens its own login window");
+      RecordProperty("measured", "login window after " + std::to_string(static_cast<int>(seconds * 1000)) +
+                                     " ms; the silence logged");
+    }
+  }
+}
+
 // On a desktop where nothing opens web addresses, "官方首页" says so in a
 // message box instead of doing nothing.
 TEST_F(Desktop, AnAddressNoProgramOpensIsReportedInAMessageBox) {

@@ -57,6 +57,12 @@ Reply Page(std::string html, int status = 200) {
   return {status, kHtml, std::move(html), Kind::kPage, {{"Cache-Control", "private, no-cache"}}};
 }
 
+// The session cookie: out of the pages' scripts' reach, and sent with no
+// post another site's page makes.
+std::string SessionCookie(const std::string& id) {
+  return std::string(kSessionCookie) + "=" + id + "; path=/; HttpOnly; SameSite=Lax";
+}
+
 std::string CookieValue(const httplib::Request& req, std::string_view name) {
   const std::size_t count = req.get_header_value_count("Cookie");
   for (std::size_t n = 0; n < count; ++n) {
@@ -158,9 +164,7 @@ void BackOffice::Impl::Handle(const httplib::Request& req, httplib::Response& re
       OpensSession(req.path) ? sessions.Open(cookie) : SessionStore::Opened{sessions.Resume(cookie), false};
   Reply reply = Route(req, session.id);
   if (reply.delay_ms > 0 && !Pause(std::chrono::milliseconds(reply.delay_ms))) return DropAnswer(res);
-  if (session.created) {
-    reply.headers.emplace_back("Set-Cookie", std::string(kSessionCookie) + "=" + session.id + "; path=/");
-  }
+  if (session.created) reply.headers.emplace_back("Set-Cookie", SessionCookie(session.id));
   Send(std::move(reply), misbehave, res);
 }
 
@@ -248,8 +252,11 @@ Reply BackOffice::Impl::CheckLogin(const httplib::Request& req, const std::strin
   if (account.empty() || password.empty()) return Page(LoginFailedPage("请输入帐号和密码！"));
   if (expected.empty() || captcha != expected) return Page(LoginFailedPage("验证码错误，请返回重新输入！"));
   if (!accounts.Matches(account, password)) return Page(LoginFailedPage("帐号或密码错误！"));
-  sessions.LogIn(session, account);
-  return Page(FramePage(SiteTemplateNumber(sites, account)));
+  // A new id for the logged-in session: one planted before the login is left behind.
+  const std::string logged_in = sessions.LogIn(session, account);
+  Reply reply = Page(FramePage(SiteTemplateNumber(sites, account)));
+  reply.headers.emplace_back("Set-Cookie", SessionCookie(logged_in));
+  return reply;
 }
 
 Reply BackOffice::Impl::Register(const httplib::Request& req, const std::string& session) {

@@ -49,6 +49,7 @@ bool Database::Step(std::string_view sql, std::initializer_list<Value> values,
   sqlite3_stmt* statement = nullptr;
   if (sqlite3_prepare_v2(connection_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
     last_error_ = sqlite3_errmsg(connection_);
+    not_a_database_ = sqlite3_errcode(connection_) == SQLITE_NOTADB;
     return false;
   }
   int index = 1;
@@ -72,7 +73,10 @@ bool Database::Step(std::string_view sql, std::initializer_list<Value> values,
     (*row)(columns);
   }
   const bool done = status == SQLITE_DONE;
-  if (!done) last_error_ = sqlite3_errmsg(connection_);
+  if (!done) {
+    last_error_ = sqlite3_errmsg(connection_);
+    not_a_database_ = sqlite3_errcode(connection_) == SQLITE_NOTADB;
+  }
   sqlite3_finalize(statement);
   return done;
 }

@@ -37,6 +37,8 @@ class Database {
   // otherwise rolls every one of them back. False when nothing was written.
   bool Transaction(const std::function<bool()>& writes);
   const std::string& last_error() const { return last_error_; }
+  // The last failure was SQLite finding no database in the file (another kind of file).
+  bool last_failure_not_a_database() const { return not_a_database_; }
 
  private:
   explicit Database(sqlite3* connection) : connection_(connection) {}
@@ -44,6 +46,7 @@ class Database {
 
   sqlite3* connection_;
   std::string last_error_;
+  bool not_a_database_ = false;
 };
 
 }  // namespace backoffice

@@ -7,12 +7,18 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cctype>
+#include <charconv>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace backoffice {
 
@@ -50,14 +56,16 @@ void AddressOf(const sockaddr_storage& address, std::string& ip, int& port) {
 // the whole of each request and each answer, and a byte budget per request.
 class LimitedStream : public httplib::Stream {
  public:
-  LimitedStream(socket_t sock, const RequestLimits& limits, const std::atomic<socket_t>& listening)
-      : sock_(sock), limits_(limits), listening_(listening) {}
+  // `arrived`: what the gatherer read of the request already.
+  LimitedStream(socket_t sock, const RequestLimits& limits, const std::atomic<socket_t>& listening, std::string arrived)
+      : sock_(sock), limits_(limits), listening_(listening), arrived_(std::move(arrived)) {}
 
-  // Starts the limits of the next request on the connection.
+  // Starts the limits of the request.
   void BeginRequest() {
     read_deadline_ = Clock::now() + limits_.arrival;
     write_deadline_.reset();
-    budget_ = limits_.head_bytes + limits_.body_bytes;
+    budget_ =
+        limits_.head_bytes + limits_.body_bytes - std::min(arrived_.size(), limits_.head_bytes + limits_.body_bytes);
     over_budget_ = false;
     late_ = false;
     request_too_large = false;
@@ -65,10 +73,24 @@ class LimitedStream : public httplib::Stream {
   // The request ran out of time or bytes: the connection must not be reused.
   bool spoilt() const { return over_budget_ || late_; }
 
-  bool is_readable() const override { return buffered_ < filled_ || Wait(POLLIN, read_deadline_); }
+  // What was read and not taken by the request: the start of the next one.
+  std::string Leftover() const {
+    return arrived_.substr(std::min(taken_, arrived_.size())) +
+           std::string(buffer_.data() + buffered_, buffer_.data() + filled_);
+  }
+
+  bool is_readable() const override {
+    return taken_ < arrived_.size() || buffered_ < filled_ || Wait(POLLIN, read_deadline_);
+  }
   bool is_writable() const override { return Wait(POLLOUT, WriteDeadline()); }
 
   ssize_t read(char* ptr, size_t size) override {
+    if (taken_ < arrived_.size()) {
+      const std::size_t count = std::min(size, arrived_.size() - taken_);
+      std::memcpy(ptr, arrived_.data() + taken_, count);
+      taken_ += count;
+      return static_cast<ssize_t>(count);
+    }
     if (buffered_ == filled_) {
       if (budget_ == 0) {
         over_budget_ = request_too_large = true;
@@ -127,6 +149,8 @@ class LimitedStream : public httplib::Stream {
   socket_t sock_;
   const RequestLimits& limits_;
   const std::atomic<socket_t>& listening_;
+  std::string arrived_;
+  std::size_t taken_ = 0;  // of arrived_
   std::array<char, kBufferSize> buffer_{};
   std::size_t buffered_ = 0;  // the next byte of buffer_ to hand out
   std::size_t filled_ = 0;
@@ -137,28 +161,164 @@ class LimitedStream : public httplib::Stream {
   std::optional<Clock::time_point> write_deadline_;
 };
 
+// Whether `bytes` hold a whole request head, and its body when the head
+// gives its length; a body in chunks is the worker's to read, within the
+// request's limits.
+bool Arrived(const std::string& bytes) {
+  const std::size_t head_end = bytes.find("\r\n\r\n");
+  if (head_end == std::string::npos) return false;
+  std::string head = bytes.substr(0, head_end + 2);
+  std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+  const std::size_t length_at = head.find("\r\ncontent-length:");
+  if (length_at == std::string::npos) return true;
+  const std::size_t value = head.find_first_not_of(" \t", length_at + 17);
+  if (value == std::string::npos) return true;  // no length to wait for: the worker refuses the head
+  std::size_t length = 0;
+  const auto [end, error] = std::from_chars(head.data() + value, head.data() + head.size(), length);
+  return error != std::errc() || bytes.size() - head_end - 4 >= length;
+}
+
+void CloseNow(socket_t sock) {
+  ::shutdown(sock, SHUT_RDWR);
+  ::close(sock);
+}
+
 }  // namespace
+
+// httplib's task queue, taken over: its accept loop "enqueues" each
+// connection, which goes here to one thread that reads what every waiting
+// connection sends until a request has arrived whole, then hands it to a
+// worker of a pool of its own. Idle and slow connections wait here, each
+// within its time limit, and hold no worker.
+class RequestGatherer final : public httplib::TaskQueue {
+ public:
+  explicit RequestGatherer(LimitedServer& server) : server_(server), workers_(server.limits().workers) {
+    if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) wake_[0] = wake_[1] = -1;
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~RequestGatherer() override {
+    server_.gatherer_ = nullptr;
+    for (const int end : wake_) {
+      if (end >= 0) ::close(end);
+    }
+  }
+  // The accept loop's job serves the connection, which only hands it to Add.
+  void enqueue(std::function<void()> fn) override { fn(); }
+  void shutdown() override {
+    {
+      std::lock_guard hold(mutex_);
+      stopping_ = true;
+    }
+    Wake();
+    thread_.join();
+    workers_.shutdown();  // a worker may give a connection back meanwhile
+    for (const Waiting& left : incoming_) CloseNow(left.sock);
+    incoming_.clear();
+  }
+  // A connection that waits for a request, of which `arrived` came already.
+  void Add(socket_t sock, std::string arrived, std::size_t requests_left) {
+    {
+      std::lock_guard hold(mutex_);
+      incoming_.push_back({sock, std::move(arrived), requests_left, {}});
+    }
+    Wake();
+  }
+
+ private:
+  struct Waiting {
+    socket_t sock;
+    std::string bytes;
+    std::size_t requests_left;
+    Clock::time_point deadline;
+  };
+
+  void Wake() const {
+    const char byte = 1;
+    if (wake_[1] >= 0 && ::write(wake_[1], &byte, 1) < 0) {
+      // Full: the gatherer is awake already.
+    }
+  }
+  // An idle connection waits for its request's first byte as long as a
+  // kept-alive one may; from that byte on, the request has its time limit.
+  Clock::time_point DeadlineOf(const Waiting& waiting) const {
+    if (waiting.bytes.empty()) return Clock::now() + std::chrono::seconds(server_.keep_alive_timeout_sec_);
+    return Clock::now() + server_.limits().arrival;
+  }
+  // Takes in the connections added meanwhile; false once the server stops.
+  bool TakeIncoming(std::vector<Waiting>& waiting) {
+    std::lock_guard hold(mutex_);
+    for (Waiting& added : incoming_) {
+      added.deadline = DeadlineOf(added);
+      waiting.push_back(std::move(added));
+    }
+    incoming_.clear();
+    return !stopping_;
+  }
+  // Reads what came; false when the peer closed the connection.
+  bool ReadMore(Waiting& waiting) const {
+    const RequestLimits& limits = server_.limits();
+    const std::size_t room = limits.head_bytes + limits.body_bytes - waiting.bytes.size();
+    std::array<char, kBufferSize> chunk;
+    const ssize_t n = ::recv(waiting.sock, chunk.data(), std::min(chunk.size(), room), 0);
+    if (n <= 0) return false;
+    if (waiting.bytes.empty()) waiting.deadline = Clock::now() + limits.arrival;
+    waiting.bytes.append(chunk.data(), static_cast<std::size_t>(n));
+    return true;
+  }
+  void Run();
+
+  LimitedServer& server_;
+  httplib::ThreadPool workers_;
+  std::thread thread_;
+  int wake_[2] = {-1, -1};
+  std::mutex mutex_;
+  std::vector<Waiting> incoming_;
+  bool stopping_ = false;
+};
+
+void RequestGatherer::Run() {
+  std::vector<Waiting> waiting;
+  std::vector<pollfd> polls;
+  while (TakeIncoming(waiting)) {
+    polls.assign(1, pollfd{wake_[0], POLLIN, 0});
+    for (const Waiting& w : waiting) polls.push_back({w.sock, POLLIN, 0});
+    ::poll(polls.data(), polls.size(), static_cast<int>(kStopCheck.count()));
+    char drained[64];
+    while (wake_[0] >= 0 && ::read(wake_[0], drained, sizeof drained) > 0) {
+    }
+    const RequestLimits& limits = server_.limits();
+    std::vector<Waiting> still;
+    for (std::size_t i = 0; i < waiting.size(); ++i) {
+      Waiting& w = waiting[i];
+      const bool full = w.bytes.size() >= limits.head_bytes + limits.body_bytes;
+      if (polls[i + 1].revents != 0 && !full && !ReadMore(w)) {
+        CloseNow(w.sock);
+      } else if (full || Arrived(w.bytes)) {
+        workers_.enqueue([server = &server_, sock = w.sock, bytes = std::move(w.bytes), left = w.requests_left] {
+          server->Serve(sock, bytes, left);
+        });
+      } else if (Clock::now() >= w.deadline) {
+        CloseNow(w.sock);
+      } else {
+        still.push_back(std::move(w));
+      }
+    }
+    waiting.swap(still);
+  }
+  for (const Waiting& w : waiting) CloseNow(w.sock);
+}
 
 LimitedServer::LimitedServer(RequestLimits limits) : limits_(limits) {
   set_payload_max_length(limits_.body_bytes);
-  new_task_queue = [workers = limits_.workers] { return new httplib::ThreadPool(workers); };
+  new_task_queue = [this] {
+    gatherer_ = new RequestGatherer(*this);
+    return gatherer_;
+  };
   // A body sent in chunks has no length for httplib to check; the stream's
   // budget stops it, and this turns httplib's 400 into the 413 it is.
   set_error_handler([](const httplib::Request&, httplib::Response& res) {
     if (request_too_large) res.status = 413;
   });
-}
-
-bool LimitedServer::NextRequestArrives(socket_t sock) const {
-  const auto deadline = Clock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
-  for (;;) {
-    if (svr_sock_ == INVALID_SOCKET) return false;
-    const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return false;
-    pollfd p{sock, POLLIN, 0};
-    const int ready = ::poll(&p, 1, static_cast<int>(std::min(left, kStopCheck).count()));
-    if (ready != 0) return ready > 0;
-  }
 }
 
 // After an answer to a request that was cut off, the client may still be
@@ -183,21 +343,26 @@ bool LimitedServer::process_and_close_socket(socket_t sock) {
   // body waits for the client's delayed acknowledgement of the head.
   int yes = 1;
   ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-  LimitedStream stream(sock, limits_, svr_sock_);
-  bool served = false;
-  for (std::size_t count = keep_alive_max_count_; count > 0 && NextRequestArrives(sock); --count) {
-    stream.BeginRequest();
-    bool closed = false;
-    served = process_request(stream, count == 1, closed, {});
-    if (stream.spoilt()) {
-      LingeringClose(sock);
-      break;
-    }
-    if (!served || closed) break;
+  if (gatherer_ == nullptr) {
+    CloseNow(sock);
+    return false;
   }
-  ::shutdown(sock, SHUT_RDWR);
-  ::close(sock);
-  return served;
+  gatherer_->Add(sock, {}, keep_alive_max_count_);
+  return true;
+}
+
+void LimitedServer::Serve(socket_t sock, std::string arrived, std::size_t requests_left) {
+  LimitedStream stream(sock, limits_, svr_sock_, std::move(arrived));
+  stream.BeginRequest();
+  bool closed = false;
+  const bool served = process_request(stream, requests_left <= 1, closed, {});
+  if (stream.spoilt()) {
+    LingeringClose(sock);
+  } else if (served && !closed && requests_left > 1 && gatherer_ != nullptr) {
+    gatherer_->Add(sock, stream.Leftover(), requests_left - 1);
+    return;
+  }
+  CloseNow(sock);
 }
 
 }  // namespace backoffice

@@ -1,10 +1,13 @@
 #pragma once
 // The simulator's HTTP server with limits on what one request may take: a
 // request must arrive whole within a time limit and within a number of
-// bytes, and enough workers serve connections that a few slow clients
-// cannot hold all of them. httplib's own limits are per read (a client
-// that sends one byte every few seconds is never cut off) and, for a body
-// without a length, none at all.
+// bytes. httplib's own limits are per read (a client that sends one byte
+// every few seconds is never cut off) and, for a body without a length,
+// none at all. And a connection takes a worker only once its request has
+// arrived: one thread gathers what every connection sends, so that clients
+// that send slowly, or connect and send nothing, hold no worker however
+// many they are (httplib would give each connection a worker from its
+// accept to its close).
 
 #include <cstddef>
 // <mutex> also brings the clocks and durations; see options.h for why not <chrono>.
@@ -23,9 +26,11 @@ struct RequestLimits {
   std::size_t body_bytes = 1 << 20;
   // The request line and headers, on top of the body.
   std::size_t head_bytes = 64 << 10;
-  // Connections served at once; more wait for a worker.
+  // Requests served at once; more wait for a worker.
   std::size_t workers = 48;
 };
+
+class RequestGatherer;
 
 class LimitedServer : public httplib::Server {
  public:
@@ -33,15 +38,18 @@ class LimitedServer : public httplib::Server {
   const RequestLimits& limits() const { return limits_; }
 
  private:
-  // Called by httplib's worker for each accepted connection: serves its
-  // requests one after the other, each under the limits, then closes it.
+  friend class RequestGatherer;
+  // Called on the accepting thread for each accepted connection: hands it
+  // to the gatherer and returns at once.
   bool process_and_close_socket(socket_t sock) override;
-  // Waits for the first byte of the next request on a kept-alive
-  // connection; false when none comes in time or the server stops.
-  bool NextRequestArrives(socket_t sock) const;
+  // On a worker: serves the request whose first `arrived` bytes the
+  // gatherer read; the connection goes back to the gatherer for its next
+  // request, or is closed.
+  void Serve(socket_t sock, std::string arrived, std::size_t requests_left);
   void LingeringClose(socket_t sock) const;
 
   RequestLimits limits_;
+  RequestGatherer* gatherer_ = nullptr;  // the task queue httplib holds while it listens
 };
 
 }  // namespace backoffice

@@ -1,22 +1,52 @@
 #include "sessions.h"
 
+#include <sys/random.h>
+
+#include <array>
+#include <cerrno>
 #include <iterator>
+#include <stdexcept>
 #include <utility>
 
 namespace backoffice {
 
 namespace {
 
-// Session ids look like the classic ones: 24 capital letters.
-constexpr int kIdLength = 24;
+// Session ids look like the classic ones: 24 capital letters, some 112 bits.
+constexpr std::size_t kIdLength = 24;
+constexpr int kLetters = 26;
+// Bytes at or above this would make the first letters likelier.
+constexpr unsigned kUnbiasedBytes = 256 / kLetters * kLetters;
+
+void FillRandom(unsigned char* bytes, std::size_t count) {
+  for (std::size_t done = 0; done < count;) {
+    const ssize_t n = ::getrandom(bytes + done, count - done, 0);
+    if (n < 0 && errno != EINTR) throw std::runtime_error("no random source for session ids");
+    if (n > 0) done += static_cast<std::size_t>(n);
+  }
+}
 
 }  // namespace
 
 SessionStore::SessionStore(Clock clock, std::chrono::seconds timeout, std::size_t capacity)
-    : clock_(std::move(clock)),
-      timeout_(timeout),
-      capacity_(capacity > 0 ? capacity : 1),
-      rng_(std::random_device{}()) {}
+    : clock_(std::move(clock)), timeout_(timeout), capacity_(capacity > 0 ? capacity : 1) {}
+
+std::string SessionStore::FreshId() const {
+  std::string id;
+  while (id.size() < kIdLength) {
+    std::array<unsigned char, 64> bytes;
+    FillRandom(bytes.data(), bytes.size());
+    for (const unsigned char byte : bytes) {
+      if (byte < kUnbiasedBytes && id.size() < kIdLength) id += static_cast<char>('A' + byte % kLetters);
+    }
+  }
+  return id;
+}
+
+void SessionStore::Requeue(Order& from, Order::iterator session) {
+  Order& to = OrderOf(*session);
+  to.splice(to.end(), from, session);
+}
 
 bool SessionStore::Lapsed(const Session& session, TimePoint now) const {
   return now - session.last_use > timeout_;
@@ -27,11 +57,20 @@ void SessionStore::Drop(Order& order) {
   order.pop_front();
 }
 
-void SessionStore::DropOld(TimePoint now, std::size_t room) {
-  for (Order* order : {&anonymous_, &logged_in_}) {
+bool SessionStore::DropOld(TimePoint now, std::size_t room) {
+  for (Order* order : {&anonymous_, &waiting_, &logged_in_}) {
     while (!order->empty() && Lapsed(order->front(), now)) Drop(*order);
   }
-  while (!by_id_.empty() && by_id_.size() + room > capacity_) Drop(anonymous_.empty() ? logged_in_ : anonymous_);
+  while (!by_id_.empty() && by_id_.size() + room > capacity_) {
+    if (!anonymous_.empty()) {
+      Drop(anonymous_);
+    } else if (waiting_.empty()) {
+      Drop(logged_in_);
+    } else {
+      return false;
+    }
+  }
+  return true;
 }
 
 SessionStore::Session* SessionStore::Find(std::string_view id) {
@@ -71,39 +110,51 @@ SessionStore::Opened SessionStore::Open(std::string_view id) {
   const TimePoint now = clock_();
   std::lock_guard lock(mutex_);
   if (const Session* session = Touch(id, now)) return {session->id, false};
-  DropOld(now, 1);
-  std::uniform_int_distribution<int> letter('A', 'Z');
+  if (!DropOld(now, 1)) return {{}, false};
   std::string fresh;
   do {
-    fresh.clear();
-    for (int i = 0; i < kIdLength; ++i) fresh += static_cast<char>(letter(rng_));
+    fresh = FreshId();
   } while (by_id_.contains(fresh));
   anonymous_.push_back(Session{fresh, {}, {}, now});
   by_id_.emplace(fresh, std::prev(anonymous_.end()));
   return {fresh, true};
 }
 
+// A session that changes lists keeps its last use: the list it goes to
+// stays in order because the session was just used, by this request.
 void SessionStore::SetCaptcha(std::string_view id, std::string captcha) {
   std::lock_guard lock(mutex_);
-  if (Session* session = Find(id)) session->captcha = std::move(captcha);
+  const auto found = by_id_.find(id);
+  if (found == by_id_.end()) return;
+  Order& from = OrderOf(*found->second);
+  found->second->captcha = std::move(captcha);
+  Requeue(from, found->second);
 }
 
 std::string SessionStore::TakeCaptcha(std::string_view id) {
   std::lock_guard lock(mutex_);
-  Session* session = Find(id);
-  return session != nullptr ? std::exchange(session->captcha, std::string()) : std::string();
+  const auto found = by_id_.find(id);
+  if (found == by_id_.end()) return {};
+  Order& from = OrderOf(*found->second);
+  std::string captcha = std::exchange(found->second->captcha, std::string());
+  Requeue(from, found->second);
+  return captcha;
 }
 
-void SessionStore::LogIn(std::string_view id, std::string account) {
+std::string SessionStore::LogIn(std::string_view id, std::string account) {
   std::lock_guard lock(mutex_);
   const auto found = by_id_.find(id);
-  if (found == by_id_.end()) return;
-  // Into the other list when it changes lists, keeping its last use: the
-  // logged-in list stays in order because this session was just used.
-  Order& from = OrderOf(*found->second);
-  found->second->account = std::move(account);
-  Order& to = OrderOf(*found->second);
-  to.splice(to.end(), from, found->second);
+  if (found == by_id_.end()) return {};
+  const Order::iterator session = found->second;
+  by_id_.erase(found);
+  do {
+    session->id = FreshId();
+  } while (by_id_.contains(session->id));
+  by_id_.emplace(session->id, session);
+  Order& from = OrderOf(*session);
+  session->account = std::move(account);
+  Requeue(from, session);
+  return session->id;
 }
 
 std::string SessionStore::Account(std::string_view id) const {

@@ -7,7 +7,6 @@
 #include <map>
 // <mutex> also brings the clocks and durations; see options.h for why not <chrono>.
 #include <mutex>
-#include <random>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,15 +17,19 @@ using TimePoint = std::chrono::steady_clock::time_point;
 using Clock = std::function<TimePoint()>;
 
 // Sessions by id. A session lives while it is used at least once per
-// timeout; an id that is unknown or has lapsed is as good as none. The table
-// holds at most `capacity` sessions: a request that needs a session and has
-// none opens one, so a flood of them would otherwise grow it without end;
-// when it is full, the anonymous session unused the longest goes, and a
-// logged-in one only when every session is logged in, so that cookieless
-// requests cannot log anyone out. Sessions are kept in the order of their
-// last use, anonymous and logged-in apart, so lapsed ones are found at the
-// fronts and each request costs constant time (amortised), however many
-// sessions are open.
+// timeout; an id that is unknown or has lapsed is as good as none. Ids are
+// drawn from the system's random source, and a session takes a new one when
+// it logs in, so an id planted or seen before the login is worth nothing
+// after it. The table holds at most `capacity` sessions: a request that
+// needs a session and has none opens one, so a flood of them would
+// otherwise grow it without end; when it is full, the anonymous session
+// unused the longest goes, never one holding a captcha not yet used (a user
+// between the picture and the login), and a logged-in one only when every
+// session is logged in, so that cookieless requests cannot log anyone out
+// or spoil a login under way; when no session may go, none is opened.
+// Sessions are kept in the order of their last use, anonymous, waiting for
+// a login and logged-in apart, so lapsed ones are found at the fronts and
+// each request costs constant time (amortised), however many are open.
 class SessionStore {
  public:
   static constexpr std::size_t kDefaultCapacity = 10000;
@@ -37,7 +40,9 @@ class SessionStore {
     std::string id;
     bool created;  // a new session: its id must be sent to the browser
   };
-  // Resumes the live session `id` and counts this as a use, or opens a new one.
+  // Resumes the live session `id` and counts this as a use, or opens a new
+  // one; an empty id, not created, when the table is full of sessions that
+  // may not go.
   Opened Open(std::string_view id);
   // Resumes the live session `id` and counts this as a use; empty text when
   // there is none, and then none is opened.
@@ -48,7 +53,9 @@ class SessionStore {
   // check only, whatever its outcome. Empty when none was drawn.
   std::string TakeCaptcha(std::string_view id);
 
-  void LogIn(std::string_view id, std::string account);
+  // Logs the session in under a new id, which it returns (empty when there
+  // is no session `id`).
+  std::string LogIn(std::string_view id, std::string account);
   // The account logged in to this session, or empty text.
   std::string Account(std::string_view id) const;
 
@@ -68,11 +75,17 @@ class SessionStore {
   };
 
   bool Lapsed(const Session& session, TimePoint now) const;
-  // The list a session belongs in: the logged-in ones or the anonymous ones.
-  Order& OrderOf(const Session& session) { return session.account.empty() ? anonymous_ : logged_in_; }
+  // The list a session belongs in: logged-in, waiting for a login with its
+  // captcha, or anonymous.
+  Order& OrderOf(const Session& session) {
+    return !session.account.empty() ? logged_in_ : !session.captcha.empty() ? waiting_ : anonymous_;
+  }
+  // Moves the session to the back of the list its state now puts it in.
+  void Requeue(Order& from, Order::iterator session);
+  std::string FreshId() const;
   // Drops lapsed sessions from the fronts, then the oldest beyond capacity,
-  // anonymous ones first.
-  void DropOld(TimePoint now, std::size_t room);
+  // anonymous ones first; whether `room` is left.
+  bool DropOld(TimePoint now, std::size_t room);
   void Drop(Order& order);
   // The live session `id`, moved to the back of its list as used now.
   Session* Touch(std::string_view id, TimePoint now);
@@ -84,9 +97,9 @@ class SessionStore {
   std::size_t capacity_;
   mutable std::mutex mutex_;
   Order anonymous_;
+  Order waiting_;
   Order logged_in_;
   std::unordered_map<std::string, Order::iterator, IdHash, std::equal_to<>> by_id_;
-  std::mt19937_64 rng_;
 };
 
 // Accounts and their passwords, byte for byte as they were registered.

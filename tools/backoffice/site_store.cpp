@@ -70,6 +70,14 @@ std::string ForeignContent(Database& database) {
 // Takes the file for this connection alone, checks it and creates what is
 // missing, in one transaction. The exclusive lock stays after the commit.
 std::string Claim(Database& database) {
+  // A text file or any other that is no SQLite database says so, rather
+  // than passing for a file in use.
+  if (!database.Query("PRAGMA schema_version", {}, [](const Database::Row&) {}) &&
+      database.last_failure_not_a_database()) {
+    return "it is not a database: the simulator keeps its data in an SQLite file of its own, and this file holds "
+           "something else (" +
+           database.last_error() + ")";
+  }
   if (!database.Run("PRAGMA locking_mode = EXCLUSIVE") || !database.Run("BEGIN EXCLUSIVE")) {
     return "it is in use, by another simulator or another program (" + database.last_error() + ")";
   }

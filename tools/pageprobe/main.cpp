@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "browser/access.h"
 #include "client/host_factory.h"
 #include "dialog_answerer.h"
 #include "json.h"
@@ -35,7 +36,9 @@ constexpr char kUsage[] =
     "name, then its arguments as JSON values or #N for a handle printed earlier;\n"
     "\"wait MS\" processes messages, \"attach\" attaches again. Each line is answered\n"
     "with one JSON line. A page that cannot be loaded gives one JSON error line and\n"
-    "exit status 1.\n"
+    "exit status 1; so does a line that is not UTF-8 text (a NUL byte, a broken\n"
+    "sequence), after the answers to the lines before it, and the lines after it\n"
+    "are answered as usual.\n"
     "\n"
     "  --show     show the browser's window (GetElementFromPoint needs a shown page)\n"
     "  --list     every operation with its slot, parameters and result, one JSON line each\n"
@@ -136,10 +139,43 @@ LoadEnd WaitForLoad(WebKitWebView* view) {
   return end;
 }
 
+// The elements the page object catalogues, as a selector.
+constexpr char kCatalogued[] =
+    "input[type=text],input[type=password],input[type=file],input[type=hidden],input[type=image],"
+    "input[type=radio],input[type=checkbox],input[type=button],input[type=submit],input[type=reset],"
+    "input:not([type]),frame,iframe,form,img,button,table,select,textarea,a,div";
+
+// Whether the page object holds the page's catalogue. A catalogue that
+// failed (a page with more elements than one walk's answer may carry)
+// leaves every list empty, which a page with any such element cannot have.
+bool CatalogueHeld(jlz::page::WebPage& page) {
+  const std::int32_t held = page.ButtonCount() + page.RadioCount() + page.CheckboxCount() + page.TextInputCount() +
+                            page.HiddenInputCount() + page.ImageCount() + page.FrameCount() + page.FormCount() +
+                            page.TableCount() + page.SelectCount() + page.TextAreaCount() + page.LinkCount() +
+                            page.DivCount();
+  if (held > 0) return true;
+  const jlz::browser::Variant selector{std::string(kCatalogued)};
+  return jlz::browser::CallObjectMethod(page.GetDocument(), "querySelector", {&selector, 1}).IsEmpty();
+}
+
 struct StdinReader {
   jlz::probe::Probe* probe;
   bool ended = false;
+  int lines = 0;
+  bool bad_line = false;  // a line was no UTF-8 text
 };
+
+// A line's answer; an error line for a line that is no text, which the
+// page object must not be given (its text is GBK, converted from UTF-8).
+std::string AnswerLine(StdinReader& reader, std::string_view line) {
+  ++reader.lines;
+  if (line.find('\0') != std::string_view::npos || !g_utf8_validate(line.data(), line.size(), nullptr)) {
+    reader.bad_line = true;
+    return "{\"op\": null, \"error\": " +
+           jlz::probe::JsonQuote("line " + std::to_string(reader.lines) + " is not UTF-8 text") + "}";
+  }
+  return reader.probe->Answer(line);
+}
 
 gboolean OnInput(GIOChannel* channel, GIOCondition, gpointer data) {
   auto* reader = static_cast<StdinReader*>(data);
@@ -147,7 +183,7 @@ gboolean OnInput(GIOChannel* channel, GIOCondition, gpointer data) {
   gsize length = 0;
   const GIOStatus status = g_io_channel_read_line(channel, &line, &length, nullptr, nullptr);
   if (status == G_IO_STATUS_NORMAL) {
-    const std::string answer = reader->probe->Answer(std::string_view(line, length));
+    const std::string answer = AnswerLine(*reader, std::string_view(line, length));
     if (!answer.empty()) std::printf("%s\n", answer.c_str());
     std::fflush(stdout);
   }
@@ -197,19 +233,24 @@ int main(int argc, char** argv) {
     host->DestroyNativeWindow(window);
     return LoadFailed(load.error);
   }
+  bool bad_input = false;
   {
     jlz::page::WebPage page(*host, *host);
     page.WaitForDocument(browser, kLoadLimitMs, jlz::page::TimeoutMode::Apply);
     if (!page.AttachToWindow(browser)) std::fprintf(stderr, "pageprobe: no document to attach to\n");
-    jlz::probe::Probe probe(page, {.attach = [&] { return page.AttachToWindow(browser); },
+    jlz::probe::Probe probe(page, {.attach = [&] { return page.AttachToWindow(browser) && CatalogueHeld(page); },
                                    .wait = [](int ms) { RunLoop(ms); },
                                    .take_dialogs = [&] { return dialogs.Take(); }});
     StdinReader reader{&probe};
     GIOChannel* input = g_io_channel_unix_new(0);
+    // Bytes, not the channel's UTF-8, whose check of a whole buffer at once
+    // fails every line read with the bad one.
+    g_io_channel_set_encoding(input, nullptr, nullptr);
     g_io_add_watch(input, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), OnInput, &reader);
     while (!reader.ended) g_main_context_iteration(nullptr, TRUE);
     g_io_channel_unref(input);
+    bad_input = reader.bad_line;
   }
   host->DestroyNativeWindow(window);
-  return 0;
+  return bad_input ? 1 : 0;
 }

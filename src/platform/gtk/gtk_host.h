@@ -113,10 +113,25 @@ class GtkHost final : public platform::Host {
   bool QuitPosted() const { return quit_posted_; }
   // No program of the desktop opened `uri` (UTF-8): a message box says so.
   void ReportNoBrowser(const std::string& uri);
+  // `uri` (UTF-8) was not opened: the log says why in `logged`, a message
+  // box in `shown` (UTF-8).
+  void ReportUnopened(const std::string& uri, const char* logged, const std::string& shown);
   // Another start of the program asked for it: the shown windows come to
   // the front, restored if minimised; with none shown, the hidden windows
   // that have a tray icon (the icon's way back) are shown.
   void PresentProgram();
+  // Runs a dialog of ours (a message box, the save dialog) until it is
+  // answered or the program quits, as MessageBoxA runs: every window of the
+  // program is disabled meanwhile, so none of its menu, tray menu or input
+  // commands runs inside the dialog's loop, and gets its state back after.
+  // The dialog's response; GTK_RESPONSE_NONE when the program quit first.
+  int RunDialog(GtkDialog* dialog);
+  // Whether a dialog of ours runs its loop: the tray's clicks are refused
+  // meanwhile, as the disabled windows refuse theirs.
+  bool DialogRunning() const { return dialogs_running_ > 0; }
+  // A page's dialog: the message box, with a check box captioned `stop`
+  // (GBK) unless that is empty; whether the user ticked it.
+  bool ShowPageMessageBox(const std::string& text, const std::string& title, const std::string& stop);
 
   // --- The platform seam --------------------------------------------------
   platform::WindowHandle CreateNativeWindow(const platform::WindowDesign& design,
@@ -210,6 +225,7 @@ class GtkHost final : public platform::Host {
   std::deque<std::function<void()>> held_;
   std::set<std::pair<platform::WindowHandle, int>> held_keys_;
   bool quit_posted_ = false;
+  int dialogs_running_ = 0;
   int quit_code_ = 0;
 };
 

@@ -1,6 +1,7 @@
-// Message boxes: no owner, the title given, an OK button only, and
-// task-modal: every window of the program is disabled while one is up and
-// gets its own enabled state back afterwards. Timers keep ticking meanwhile.
+// Message boxes and the program's other dialogs: no owner, the title given,
+// an OK button only, and task-modal: every window of the program is
+// disabled while one is up and gets its own enabled state back afterwards.
+// Timers keep ticking meanwhile.
 
 #include "platform/gtk/gtk_host.h"
 #include "platform/gtk/style.h"
@@ -21,8 +22,32 @@ void GtkHost::RestoreWindows(const std::vector<std::pair<platform::WindowHandle,
   for (const auto& [handle, enabled] : states) EnableNativeWindow(handle, enabled);
 }
 
-void GtkHost::ShowMessageBox(const std::string& text, const std::string& title, platform::MessageIcon icon) {
+int GtkHost::RunDialog(GtkDialog* dialog) {
   const auto states = DisableAllWindows();
+  struct Answer {
+    bool given = false;
+    int response = GTK_RESPONSE_NONE;
+  } answer;
+  const gulong handler = g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog*, gint response, gpointer data) {
+                                            auto* answer = static_cast<Answer*>(data);
+                                            answer->given = true;
+                                            answer->response = response;
+                                          }),
+                                          &answer);
+  // Shown as it was built: a file chooser keeps parts of its own hidden.
+  gtk_widget_show(GTK_WIDGET(dialog));
+  // Any answer dismisses it: a button, Enter, Esc or the close box.
+  ++dialogs_running_;
+  while (!answer.given && !quit_posted_) g_main_context_iteration(nullptr, TRUE);
+  --dialogs_running_;
+  g_signal_handler_disconnect(dialog, handler);
+  RestoreWindows(states);
+  return answer.response;
+}
+
+namespace {
+
+GtkWidget* MakeMessageBox(const std::string& text, const std::string& title, platform::MessageIcon icon) {
   const GtkMessageType type = icon == platform::MessageIcon::Error ? GTK_MESSAGE_ERROR : GTK_MESSAGE_OTHER;
   GtkWidget* box =
       gtk_message_dialog_new(nullptr, GtkDialogFlags(0), type, GTK_BUTTONS_NONE, "%s", ToDisplayUtf8(text).c_str());
@@ -39,15 +64,30 @@ void GtkHost::ShowMessageBox(const std::string& text, const std::string& title, 
   gtk_dialog_add_button(GTK_DIALOG(box), "确定", GTK_RESPONSE_OK);
   gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
   gtk_window_set_resizable(GTK_WINDOW(box), FALSE);
-  bool answered = false;
-  g_signal_connect(box, "response",
-                   G_CALLBACK(+[](GtkDialog*, gint, gpointer flag) { *static_cast<bool*>(flag) = true; }), &answered);
+  return box;
+}
+
+}  // namespace
+
+void GtkHost::ShowMessageBox(const std::string& text, const std::string& title, platform::MessageIcon icon) {
+  GtkWidget* box = MakeMessageBox(text, title, icon);
   gtk_widget_show_all(box);
-  // Any answer dismisses it: OK, Enter, Esc or the close box.
-  while (!answered && !quit_posted_) g_main_context_iteration(nullptr, TRUE);
-  g_signal_handlers_disconnect_matched(box, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, &answered);
+  RunDialog(GTK_DIALOG(box));
   gtk_widget_destroy(box);
-  RestoreWindows(states);
+}
+
+bool GtkHost::ShowPageMessageBox(const std::string& text, const std::string& title, const std::string& stop) {
+  GtkWidget* box = MakeMessageBox(text, title, platform::MessageIcon::None);
+  GtkWidget* check = nullptr;
+  if (!stop.empty()) {
+    check = gtk_check_button_new_with_label(ToUtf8(stop).c_str());
+    gtk_box_pack_end(GTK_BOX(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box))), check, FALSE, FALSE, 0);
+  }
+  gtk_widget_show_all(box);
+  RunDialog(GTK_DIALOG(box));
+  const bool stopped = check != nullptr && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(check));
+  gtk_widget_destroy(box);
+  return stopped;
 }
 
 }  // namespace jlz::gtk

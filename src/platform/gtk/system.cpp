@@ -16,6 +16,8 @@
 
 #include <gio/gio.h>
 
+#include "platform/common/seam_rules.h"
+#include "platform/common/shell_address.h"
 #include "platform/gtk/gtk_host.h"
 #include "platform/gtk/logging.h"
 #include "platform/gtk/text.h"
@@ -224,13 +226,18 @@ void GtkHost::FreeLibrary(platform::LibraryHandle library) {
 // which the original shell would run as a program, opens nothing.
 void GtkHost::ShellOpen(const std::string& verb, const std::string& address) {
   if (g_ascii_strcasecmp(verb.c_str(), "open") != 0) return;
-  const std::string uri = ToUtf8(address);
+  const std::optional<std::string> handed = common::AddressForDesktop(address);
+  const std::string uri = ToUtf8(handed.value_or(address));
   gchar* scheme = g_uri_parse_scheme(uri.c_str());
   const bool allowed =
       scheme != nullptr && (g_ascii_strcasecmp(scheme, "http") == 0 || g_ascii_strcasecmp(scheme, "https") == 0 ||
                             g_ascii_strcasecmp(scheme, "mailto") == 0);
   g_free(scheme);
   if (!allowed || uri.find_first_of("\r\n") != std::string::npos) return;
+  if (!handed) {
+    ReportUnopened(uri, "it is too long to hand to a program", "网址太长，不能交给浏览器。");
+    return;
+  }
   if (shell_opener_) {
     shell_opener_(uri);
     return;
@@ -268,11 +275,16 @@ void GtkHost::LogFailure(std::string_view kind, const std::string& message) {
 // As the Windows shell does when no program takes an address, the user is
 // told, in the program's own message box.
 void GtkHost::ReportNoBrowser(const std::string& uri) {
-  gtk::LogFailure("no-browser", "no program of the desktop opens %s", uri.c_str());
-  Deliver([this, uri] {
-    ShowMessageBox(ToGbk("无法打开网址：" + uri + "\r\n\r\n桌面上没有可以打开它的浏览器。"), ToGbk("信息："),
-                   platform::MessageIcon::None);
-  });
+  ReportUnopened(uri, "no program of the desktop opens it", "桌面上没有可以打开它的浏览器。");
+}
+
+// The box shows the address cut, as a page's dialog is cut: a box as long
+// as a page's address comes late and runs off the screen.
+void GtkHost::ReportUnopened(const std::string& uri, const char* logged, const std::string& shown) {
+  gtk::LogFailure("no-browser", "%s was not opened: %s", uri.c_str(), logged);
+  const std::string text = ToGbk("无法打开网址：" + common::ShownAddress(uri) + "\r\n\r\n" + shown);
+  Deliver(
+      [this, text] { ShowMessageBox(common::CutPageDialogText(text), ToGbk("信息："), platform::MessageIcon::None); });
 }
 
 }  // namespace jlz::gtk

@@ -27,6 +27,7 @@ using platform::WindowHandle;
 constexpr int kTrayImageSide = 16;
 
 void DeliverTrayTo(const SignalTarget& target, int code) {
+  if (target.host->DialogRunning()) return;  // as a click on a disabled window
   target.host->Deliver([target, code] {
     if (NativeWindow* w = target.host->Find(target.window)) w->events->OnTray(code);
   });

@@ -1,5 +1,6 @@
 #include "platform/gtk/window_sizes.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/gtk/text.h"
@@ -29,6 +30,18 @@ GKeyFile* LoadSizes(GtkHost& host, const std::string& file) {
   return keys;
 }
 
+// The work area of the monitor the window will open on (the primary one,
+// else the first): the screen less the desktop's panels.
+GdkRectangle WorkArea() {
+  GdkRectangle area{0, 0, 0, 0};
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr) return area;
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (monitor == nullptr && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
+  if (monitor != nullptr) gdk_monitor_get_workarea(monitor, &area);
+  return area;
+}
+
 }  // namespace
 
 void RestoreWindowSize(GtkHost& host, NativeWindow& window) {
@@ -42,10 +55,13 @@ void RestoreWindowSize(GtkHost& host, NativeWindow& window) {
   g_clear_error(&error);
   g_key_file_free(keys);
   // A size below the design's cannot be had (the client area asks for
-  // that much); one beyond any screen is the window manager's to cut.
-  if (width > 0 && height > 0 && width <= 16384 && height <= 16384) {
-    gtk_window_resize(GTK_WINDOW(window.window), width, height);
-    window.size = {width, height};
+  // that much). The file is the user's to edit, or to find corrupt: a size
+  // beyond the work area would put the window's edges off the screen, and
+  // its browser would draw pages of that size.
+  const GdkRectangle area = WorkArea();
+  if (width > 0 && height > 0 && area.width > 0 && area.height > 0) {
+    window.size = {std::min(width, area.width), std::min(height, area.height)};
+    gtk_window_resize(GTK_WINDOW(window.window), window.size.width, window.size.height);
   }
   if (maximised) gtk_window_maximize(GTK_WINDOW(window.window));
 }

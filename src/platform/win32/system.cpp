@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/common/shell_address.h"
 #include "platform/win32/win32_host.h"
 
 namespace jlz::win32 {
@@ -159,14 +160,22 @@ void Win32Host::FreeLibrary(platform::LibraryHandle library) {
 }
 
 void Win32Host::ShellOpen(const std::string& verb, const std::string& address) {
+  // An address past a sane length is no one's to open; a mail address
+  // keeps only what its user sees.
+  const std::optional<std::string> handed = common::AddressForDesktop(address);
+  if (!handed) {
+    LogFailure("no-browser", address + " was not opened: it is too long to hand to a program");
+    return;
+  }
   // The owner is the browser's main window when one is open, as the user's
   // browser then takes the address.
   HWND owner = FindWindowA(nullptr, "Microsoft Internet Explorer");
-  ShellExecuteA(owner, verb.c_str(), address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  ShellExecuteA(owner, verb.c_str(), handed->c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void Win32Host::LogFailure(std::string_view kind, const std::string& message) {
-  const std::string line = "jilanzhou: " + std::string(kind) + ": " + message + "\n";
+  // An address's query could carry a token or what a user typed.
+  const std::string line = "jilanzhou: " + std::string(kind) + ": " + common::WithoutQueries(message) + "\n";
   OutputDebugStringA(line.c_str());
 }
 

@@ -170,5 +170,39 @@ TEST_F(LoopTest, HeldEventsWaitAndATimerTicksOnceForThem) {
   host->DestroyNativeWindow(window);
 }
 
+// A page's link to another site may be any length, and no program can be
+// handed more than 128 KB on its command line: an address past the sane
+// length is refused, and the box saying so comes at once (a box with the
+// whole address took minutes to lay out) with the address cut.
+TEST_F(LoopTest, ALongAddressIsRefusedInABoxThatComesAtOnce) {
+  std::vector<std::string> opened;
+  host->SetShellOpener([&](const std::string& uri) { opened.push_back(uri); });
+  const std::string address = "http://example.com/" + std::string(150 * 1024, 'a') + "?token=secret";
+  std::string text;
+  double came_after = 0;
+  const gint64 start = g_get_monotonic_time();
+  Later dismiss([] { return OpenMessageBox() != nullptr; },
+                [&] {
+                  came_after = (g_get_monotonic_time() - start) / 1e6;
+                  GtkWidget* box = OpenMessageBox();
+                  if (box == nullptr) return;
+                  gchar* shown = nullptr;
+                  g_object_get(box, "text", &shown, nullptr);
+                  text = shown;
+                  g_free(shown);
+                  gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+                });
+  host->ShellOpen("open", address);
+  EXPECT_TRUE(dismiss.acted_when_ready) << "no box for the refused address";
+  EXPECT_TRUE(opened.empty()) << "handed on: " << opened.front().size() << " bytes";
+  EXPECT_TRUE(text.starts_with(Utf8("无法打开网址：http://example.com/aaa"))) << text.substr(0, 80);
+  EXPECT_LT(text.size(), 2400u);
+  EXPECT_EQ(text.find("token"), std::string::npos);
+  RecordProperty("fault", "a link to another site whose address is 150 KB (gtk_loop_test)");
+  RecordProperty("bound", "refused past 8 KB; the box within a second, the address cut to 256 bytes");
+  RecordProperty("measured", "box after " + std::to_string(static_cast<int>(came_after * 1000)) + " ms, " +
+                                 std::to_string(text.size()) + " bytes shown; nothing handed on");
+}
+
 }  // namespace
 }  // namespace jlz::gtk::testing

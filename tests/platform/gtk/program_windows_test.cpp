@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "account/login_window.h"
 #include "account/register_window.h"
+
 #include "console/console_window.h"
 #include "console/remittance_window.h"
 #include "gtk_test_support.h"
@@ -77,6 +79,32 @@ TEST_F(ProgramWindows, EnterPressesTheDefaultButton) {
   ASSERT_TRUE(XdoTool("key Tab Tab Return"));  // from the account box to the captcha box
   ASSERT_TRUE(XdoTool("key Tab Return"));      // on the register button
   EXPECT_EQ(events_.events, (std::vector<std::string>{index("loginButton"), index("registerButton")}));
+}
+
+// The size the console was left at comes from a file the user may edit, or
+// find corrupt: one beyond the screen is cut to the monitor's work area, so
+// the window stays on the screen and its browser draws no more than a screenful.
+TEST_F(ProgramWindows, AKeptSizeBeyondTheScreenIsCutToTheWorkArea) {
+  const platform::WindowDesign design = WithoutHandlers(console::ConsoleWindow());
+  const std::filesystem::path folder = kConfigOfOurOwn.folder / "jilanzhou";
+  std::filesystem::create_directories(folder);
+  for (const auto& made : {kConfigOfOurOwn.folder, folder})
+    std::filesystem::permissions(made, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+  std::ofstream(folder / "windows.ini") << "[" << Utf8(design.name) << "]\nwidth=16384\nheight=16384\n";
+  NativeWindow& window = Open(design);
+  GdkRectangle area{};
+  gdk_monitor_get_workarea(gdk_display_get_monitor(gdk_display_get_default(), 0), &area);
+  int width = 0, height = 0;
+  gtk_window_get_size(GTK_WINDOW(window.window), &width, &height);
+  EXPECT_GT(width, design.width / 2);
+  EXPECT_LE(width, area.width);
+  EXPECT_LE(height, area.height);
+  RecordProperty("fault", "a console size of 16384x16384 in the settings file (gtk_program_windows_test)");
+  RecordProperty("bound", "cut to the monitor's work area");
+  RecordProperty("measured", "opened at " + std::to_string(width) + "x" + std::to_string(height) + " on a " +
+                                 std::to_string(area.width) + "x" + std::to_string(area.height) + " work area");
+  host->DestroyNativeWindow(window.handle);
+  std::filesystem::remove(folder / "windows.ini");
 }
 
 const platform::WindowDesign* Login() {

@@ -146,6 +146,46 @@ TEST_F(TrayOnTheBus, TheWatcherTakesTheItemAndItsActionsBecomeEventCodes) {
   EXPECT_FALSE(host->IsWindowVisible(window)) << "the icon brings it back, so it hides";
 }
 
+// While a dialog of ours runs its loop (a message box, the save dialog),
+// the icon's clicks do nothing, as the program's disabled windows take
+// none: the console must not go from under the dialog.
+TEST_F(TrayOnTheBus, TheIconsClicksAreRefusedWhileADialogIsUp) {
+  Watcher watcher(panel_);
+  ASSERT_TRUE(host->AddTrayIcon(window, kId, 0x8064, Fixture("icon16_32.ico"), "tip"));
+  StatusNotifierItem* item = host->TrayItem(window, kId);
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return item->Registered(); }));
+  bool clicked = false;
+  const auto click = [&] {
+    GVariant* reply =
+        watcher.Call(item->BusName(), "org.kde.StatusNotifierItem", "Activate", g_variant_new("(ii)", 5, 5));
+    clicked = reply != nullptr;
+    if (reply != nullptr) g_variant_unref(reply);
+  };
+  struct During {
+    std::function<void()> act;
+  } during{[&] {
+    click();
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w != nullptr; w = w->next) {
+      if (GTK_IS_MESSAGE_DIALOG(w->data)) gtk_dialog_response(GTK_DIALOG(w->data), GTK_RESPONSE_OK);
+    }
+    g_list_free(windows);
+  }};
+  g_timeout_add(
+      200,
+      [](gpointer data) {
+        static_cast<During*>(data)->act();
+        return G_SOURCE_REMOVE;
+      },
+      &during);
+  host->ShowMessageBox("box", "title", platform::MessageIcon::None);
+  EXPECT_TRUE(clicked) << "the panel's click did not reach the item";
+  EXPECT_TRUE(recorder.tray.empty()) << "a click on the icon went through while the box was up";
+  click();
+  EXPECT_EQ(recorder.tray, std::vector<int>{1}) << "the icon takes clicks again after the box";
+}
+
 // A panel that restarts (or a desktop that changes its panel) gives up the
 // watcher's name and takes it again: the item registers with the new one.
 TEST_F(TrayOnTheBus, AWatcherThatComesBackTakesTheItemAgain) {

@@ -192,7 +192,10 @@ TEST_F(WindowTest, HyperlinkOpensOnlyWebAddressesThroughTheShell) {
   }
   host->ShellOpen("print", "http://127.0.0.1:9/x");
   host->ShellOpen("open", "https://127.0.0.1:9/forum");
-  EXPECT_EQ(opened, (std::vector<std::string>{"http://127.0.0.1:9/register", "https://127.0.0.1:9/forum"}));
+  // A mail address keeps what its user sees: no file attached, no one copied.
+  host->ShellOpen("open", "mailto:a@example.com?attach=/etc/passwd&subject=Hi&cc=b@example.com");
+  EXPECT_EQ(opened, (std::vector<std::string>{"http://127.0.0.1:9/register", "https://127.0.0.1:9/forum",
+                                              "mailto:a@example.com?subject=Hi"}));
 }
 
 TEST_F(WindowTest, BackgroundDragsOnlyWhereTheDesignSaysSo) {

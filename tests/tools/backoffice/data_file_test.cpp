@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include <gtest/gtest.h>
@@ -235,6 +236,24 @@ TEST(DataFileStart, AFileOfAnotherProgramStopsTheStartAndIsLeftAlone) {
   RecordProperty("bound", "the start stops (exit code 1) and the file is left as it was");
   RecordProperty("measured", std::to_string(refused) + " of " + std::to_string(std::size(cases)) +
                                  " such files refused and untouched (a read-only file: Program tests)");
+}
+
+// A plain text file named by mistake is called what it is, not a file in use.
+TEST(DataFileStart, AFileThatIsNoDatabaseIsCalledSoAndLeftAlone) {
+  TempFile file("text");
+  const std::string text = "jlzdemo,123456\nsettings: none\n";
+  std::ofstream(file.str(), std::ios::binary) << text;
+  BackOffice server(WithData(file.str()));
+  EXPECT_FALSE(server.Start());
+  server.Stop();
+  EXPECT_NE(server.start_error().find("data file"), std::string::npos) << server.start_error();
+  EXPECT_NE(server.start_error().find("not a database"), std::string::npos) << server.start_error();
+  EXPECT_EQ(server.start_error().find("in use"), std::string::npos) << server.start_error();
+  std::ifstream in(file.str(), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text) << "the file was changed";
+  RecordProperty("fault", "simulator: --data names a plain text file");
+  RecordProperty("bound", "the start stops and says the file is not a database; the file is left as it was");
+  RecordProperty("measured", server.start_error());
 }
 
 TEST(DataFileStart, ASecondSimulatorOnTheSameFileStopsAndTheFirstKeepsItsIds) {

@@ -63,6 +63,32 @@ TEST_F(LoginTest, RightLoginAnswersTheBackOfficeFramePage) {
   EXPECT_NE(main.body.find(kDemoAccount), std::string::npos);
 }
 
+// The login answer moves the session to a new id, so an id planted in the
+// browser before the login (session fixation) is worth nothing after it;
+// the cookie is out of the pages' scripts and other sites' posts.
+TEST_F(LoginTest, TheLoginAnswerSetsANewSessionIdAndTheOldOneIsLeftBehind) {
+  Browser browser(server.port());
+  ASSERT_TRUE(browser.Get(kCaptcha).ok);
+  const std::string planted = browser.session();
+  const Answer answer = LogIn(browser, kDemoAccount, kDemoPassword, "1234");
+  ASSERT_EQ(TitleOf(answer.body), kBackOfficeTitle);
+  const std::string cookie = answer.header("Set-Cookie");
+  EXPECT_NE(browser.session(), planted) << cookie;
+  EXPECT_EQ(browser.session().size(), 24u);
+  for (const char* attribute : {"; path=/", "; HttpOnly", "; SameSite=Lax"}) {
+    EXPECT_NE(cookie.find(attribute), std::string::npos) << cookie;
+  }
+  EXPECT_NE(TitleOf(browser.Get(kMainPage).body), kLoginTitle);
+  Browser attacker(server.port());
+  attacker.set_session(planted);
+  const bool fixed = TitleOf(attacker.Get(kMainPage).body) != kLoginTitle;
+  EXPECT_FALSE(fixed) << "the planted id became logged in";
+  RecordProperty("fault", "simulator: a session id planted before the login (session fixation); the cookie's reach");
+  RecordProperty("bound", "a new id at the login; the cookie HttpOnly and SameSite=Lax");
+  RecordProperty("measured", std::string(fixed ? "the planted id was logged in" : "the planted id stayed logged out") +
+                                 "; " + cookie.substr(cookie.find(';') + 2));
+}
+
 TEST_F(LoginTest, CaptchaServesOneCheckOnly) {
   Browser browser(server.port());
   ASSERT_TRUE(browser.Get(kCaptcha).ok);

@@ -20,8 +20,7 @@ class SessionTable : public ::testing::Test {
 };
 
 TEST_F(SessionTable, ASessionLivesWhileUsedAndLapsesAfterItsTimeout) {
-  const std::string id = store.Open("").id;
-  store.LogIn(id, "jlzdemo");
+  const std::string id = store.LogIn(store.Open("").id, "jlzdemo");
   Pass(59);
   EXPECT_FALSE(store.Open(id).created);
   Pass(59);
@@ -51,8 +50,7 @@ TEST_F(SessionTable, CookielessRequestsNeverGrowItBeyondItsBound) {
 }
 
 TEST_F(SessionTable, AFloodOfAnonymousSessionsNeverPushesOutALoggedInOne) {
-  const std::string owner = store.Open("").id;
-  store.LogIn(owner, "jlzdemo");
+  const std::string owner = store.LogIn(store.Open("").id, "jlzdemo");
   Pass(50);  // the owner reads a page for a while, and the flood comes meanwhile
   for (int i = 0; i < 1000; ++i) store.Open("");
   EXPECT_EQ(store.size(), 100u);
@@ -61,8 +59,7 @@ TEST_F(SessionTable, AFloodOfAnonymousSessionsNeverPushesOutALoggedInOne) {
   // When every session is logged in, the one unused the longest goes after all.
   std::vector<std::string> logged_in;
   for (int i = 0; i < 150; ++i) {
-    logged_in.push_back(store.Open("").id);
-    store.LogIn(logged_in.back(), "user" + std::to_string(i));
+    logged_in.push_back(store.LogIn(store.Open("").id, "user" + std::to_string(i)));
   }
   EXPECT_EQ(store.size(), 100u);
   EXPECT_EQ(store.Account(owner), "") << "the owner's session was the oldest logged-in one";
@@ -70,6 +67,36 @@ TEST_F(SessionTable, AFloodOfAnonymousSessionsNeverPushesOutALoggedInOne) {
   // And it still lapses with time like any other.
   Pass(61);
   EXPECT_TRUE(store.Resume(logged_in.back()).empty());
+}
+
+// The login takes the session to a new id: the id it had before (planted
+// by another, or seen on the way) is no one's afterwards.
+TEST_F(SessionTable, ALoginGivesTheSessionANewId) {
+  const std::string before = store.Open("").id;
+  store.SetCaptcha(before, "1234");
+  const std::string after = store.LogIn(before, "jlzdemo");
+  ASSERT_EQ(after.size(), 24u);
+  EXPECT_NE(after, before);
+  EXPECT_EQ(store.Account(after), "jlzdemo");
+  EXPECT_EQ(store.Account(before), "");
+  EXPECT_TRUE(store.Resume(before).empty());
+  EXPECT_EQ(store.size(), 1u);
+  EXPECT_EQ(store.LogIn("NOSUCHSESSION", "jlzdemo"), "");
+}
+
+// A user between the captcha and the login post keeps the session however
+// many cookieless requests come meanwhile; when only such sessions are
+// left, a new request gets none rather than spoiling one of them.
+TEST_F(SessionTable, AFloodNeverPushesOutASessionWaitingForItsLogin) {
+  const std::string waiting = store.Open("").id;
+  store.SetCaptcha(waiting, "1234");
+  for (int i = 0; i < 1000; ++i) store.Open("");
+  EXPECT_EQ(store.size(), 100u);
+  EXPECT_EQ(store.TakeCaptcha(waiting), "1234") << "the waiting session was given up";
+  for (int i = 0; i < 150; ++i) store.SetCaptcha(store.Open("").id, "5678");
+  EXPECT_EQ(store.size(), 100u);
+  const SessionStore::Opened refused = store.Open("");
+  EXPECT_TRUE(refused.id.empty() && !refused.created) << "a waiting session made room";
 }
 
 TEST_F(SessionTable, ResumingNeverOpensASession) {

@@ -46,6 +46,10 @@ class ProbeProcess {
     if (write(in_, sent.data(), sent.size()) != static_cast<ssize_t>(sent.size())) return "(write failed)";
     return ReadLine();
   }
+  // Writes bytes as they are, in one write.
+  bool Send(const std::string& bytes) {
+    return write(in_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  }
   // Reads one line of its output, waiting at most 20 s.
   std::string ReadLine() {
     std::string answer;
@@ -221,6 +225,63 @@ TEST(ProbeTest, APageThatFailsToLoadGivesOneErrorLineAndExitsNonZero) {
     ASSERT_EQ(lines.size(), 1u) << address;
     EXPECT_EQ(lines[0].rfind(R"({"op": "load", "error": ")", 0), 0u) << lines[0];
   }
+}
+
+// A line that is no UTF-8 text gets an error line of its own; the lines
+// before and after it are answered, all arriving in one read, and the exit
+// status says that something was wrong with the input.
+TEST(ProbeTest, ALineThatIsNoTextGetsAnErrorLineAndTheOthersTheirAnswers) {
+  PageServer server;
+  server.Start();
+  const std::string bad_lines[] = {std::string("TextInputCount\0", 15), "TextInputCount \xff",
+                                   "GetTextInputName \"\xe4\xb8\""};
+  for (const std::string& bad : bad_lines) {
+    ProbeProcess probe({server.Url("/mixed.html")});
+    ASSERT_TRUE(probe.started());
+    ASSERT_TRUE(probe.Send("TextInputCount\n" + bad + "\nGetTextInputName 1\n"));
+    const auto [lines, code] = RunToEnd(probe);
+    const std::vector<std::string> expected = {R"({"op": "TextInputCount", "result": 4})",
+                                               R"({"op": null, "error": "line 2 is not UTF-8 text"})",
+                                               R"({"op": "GetTextInputName", "result": "account"})"};
+    EXPECT_EQ(lines, expected) << bad.size() << " bytes";
+    EXPECT_EQ(code, 1);
+  }
+  RecordProperty("fault", "page probe: a NUL byte, an invalid byte or a cut sequence in a line of its input");
+  RecordProperty("bound", "an error line for that line, the others answered, exit status 1");
+  RecordProperty("measured", "3 of 3 such lines answered with an error line between the answers of their neighbours");
+}
+
+// A page with more inputs than one walk's answer may carry: its catalogue
+// fails, and "attach" says so instead of answering true over empty lists.
+TEST(ProbeTest, AttachAnswersFalseWhenThePageCannotBeCatalogued) {
+  PageServer server;
+  server.routes().Get("/many-inputs", [](const httplib::Request&, httplib::Response& r) {
+    std::string page = "<html><head><title>many</title></head><body><form>";
+    for (int i = 0; i < 300000; ++i) page += "<input>";
+    r.set_content(page + "</form></body></html>", "text/html");
+  });
+  server.Start();
+  struct Case {
+    std::string address;
+    const char* answer;
+  };
+  const Case cases[] = {{server.Url("/many-inputs"), R"({"op": "attach", "result": false})"},
+                        {server.Url("/mixed.html"), R"({"op": "attach", "result": true})"}};
+  std::string answered;
+  for (const Case& c : cases) {
+    ProbeProcess probe({c.address});
+    ASSERT_TRUE(probe.started());
+    // The big page's load and its two catalogues (the probe's first attach
+    // and this one) take their time: up to a minute for the answer.
+    ASSERT_TRUE(probe.Send("attach\n"));
+    std::string answer = probe.ReadLine();
+    for (int tries = 0; tries < 2 && answer == "(no answer)"; ++tries) answer = probe.ReadLine();
+    EXPECT_EQ(answer, c.answer) << c.address;
+    if (answered.empty()) answered = answer;
+  }
+  RecordProperty("fault", "page probe: attach on a page of 300,000 inputs, too many to catalogue");
+  RecordProperty("bound", "attach answers false");
+  RecordProperty("measured", answered);
 }
 
 // A shown page answers for a point, a hidden one never does: the box and

@@ -65,8 +65,8 @@ gboolean OnUserMessage(WebKitWebView*, WebKitUserMessage* message, gpointer data
   return TRUE;
 }
 
-gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
-  AnswerScriptDialog(*static_cast<BrowserView*>(data)->bridge, dialog);
+gboolean OnScriptDialog(WebKitWebView* web_view, WebKitScriptDialog* dialog, gpointer data) {
+  AnswerScriptDialog(*static_cast<BrowserView*>(data)->bridge, web_view, dialog);
   return TRUE;
 }
 
@@ -269,6 +269,7 @@ void WebKitBrowsers::MakeView(BrowserView& view) {
   webkit_web_view_set_zoom_level(view.view, 1.0);
   gtk_widget_set_can_focus(GTK_WIDGET(view.view), view.focusable);
   Connect(view, "user-message-received", OnUserMessage);
+  CountPageDialogs(view.view);
   Connect(view, "script-dialog", OnScriptDialog);
   Connect(view, "web-process-terminated", OnProcessGone);
   Connect(view, "load-changed", OnLoadChanged);

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "platform/common/browser_rules.h"
 #include "platform/gtk/logging.h"
 #include "platform/gtk/webkit/download_window.h"
 #include "platform/gtk/webkit/engine_text.h"
+#include "platform/gtk/webkit/gobject_ptr.h"
 
 namespace jlz::webkit {
 namespace {
@@ -23,10 +25,16 @@ struct DesktopBrowsing {
   gtk::GtkHost* host = nullptr;
   GtkWidget* find_bar = nullptr;  // a popover over the view's top-right corner
   GtkWidget* find_entry = nullptr;
+  // An address went to the desktop since the user last pressed a key or a
+  // button in the view: the engine counts every window.open of one click's
+  // handler as the user's, and a page could open any number of them.
+  bool desktop_open_spent = false;
 };
 
+constexpr char kBrowsingKey[] = "jlz-desktop-browsing";
+
 DesktopBrowsing& DesktopBrowsingOf(WebKitWebView* view) {
-  return *static_cast<DesktopBrowsing*>(g_object_get_data(G_OBJECT(view), "jlz-desktop-browsing"));
+  return *static_cast<DesktopBrowsing*>(g_object_get_data(G_OBJECT(view), kBrowsingKey));
 }
 
 void StepZoom(WebKitWebView* view, int direction) {
@@ -150,6 +158,12 @@ gboolean OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer) {
   return FALSE;
 }
 
+// Every press is a new gesture of the user's, and may open one address on the desktop.
+gboolean OnUserInput(GtkWidget* widget, GdkEvent*, gpointer) {
+  DesktopBrowsingOf(WEBKIT_WEB_VIEW(widget)).desktop_open_spent = false;
+  return FALSE;
+}
+
 gboolean OnButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer) {
   if (event->type != GDK_BUTTON_PRESS) return FALSE;
   if (event->button == kMouseBack) webkit_web_view_go_back(WEBKIT_WEB_VIEW(widget));
@@ -196,7 +210,8 @@ void OnLoadingChanged(GObject* view, GParamSpec*, gpointer) {
 
 // A link with target=_blank or a window.open: the page's own site opens in
 // this view, another site in the desktop's browser. Only what the user asked
-// for with a click opens at all, so a page out of sight cannot open anything.
+// for with a click opens at all, so a page out of sight cannot open anything,
+// and one click opens one address on the desktop.
 GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer) {
   const char* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   if (!webkit_navigation_action_is_user_gesture(action) || target == nullptr || *target == '\0' ||
@@ -206,7 +221,7 @@ GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointe
   const char* page = webkit_web_view_get_uri(view);
   if (page != nullptr && common::SameSite(page, target)) {
     webkit_web_view_load_uri(view, target);
-  } else {
+  } else if (!std::exchange(DesktopBrowsingOf(view).desktop_open_spent, true)) {
     DesktopBrowsingOf(view).host->ShellOpen("open", ProgramText(target));
   }
   return nullptr;
@@ -214,27 +229,58 @@ GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointe
 
 // --- Downloads ---------------------------------------------------------------
 
-gboolean OnDecideDestination(WebKitDownload* download, gchar* suggested, gpointer) {
-  WebKitWebView* view = webkit_download_get_web_view(download);
-  GtkWidget* top = view != nullptr ? gtk_widget_get_toplevel(GTK_WIDGET(view)) : nullptr;
-  GtkWidget* chooser = gtk_file_chooser_dialog_new("保存文件", GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr,
-                                                   GTK_FILE_CHOOSER_ACTION_SAVE, "取消", GTK_RESPONSE_CANCEL, "保存",
-                                                   GTK_RESPONSE_ACCEPT, nullptr);
+// Whether someone sees the view: it is on the screen, and the host lets a
+// browser take the focus only while it lies in its window's client area.
+bool SomeoneSees(WebKitWebView* view) {
+  return view != nullptr && gtk_widget_get_mapped(GTK_WIDGET(view)) && gtk_widget_get_can_focus(GTK_WIDGET(view));
+}
+
+// The window the view is in now, or nullptr.
+GtkWindow* WindowOf(WebKitWebView* view) {
+  GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+  return GTK_IS_WINDOW(top) && gtk_widget_get_visible(top) ? GTK_WINDOW(top) : nullptr;
+}
+
+// The address of the file the user chose, or empty when none was chosen.
+// The dialog runs as the program's message boxes do; what it ran (a timer
+// of the program, the engine's events) may have taken the view's window.
+std::string AskWhereToSave(gtk::GtkHost& host, WebKitWebView* view, const gchar* suggested) {
+  GtkWidget* chooser = gtk_file_chooser_dialog_new("保存文件", WindowOf(view), GTK_FILE_CHOOSER_ACTION_SAVE, "取消",
+                                                   GTK_RESPONSE_CANCEL, "保存", GTK_RESPONSE_ACCEPT, nullptr);
   GtkFileChooser* file = GTK_FILE_CHOOSER(chooser);
   gtk_file_chooser_set_do_overwrite_confirmation(file, TRUE);
   const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
   gtk_file_chooser_set_current_folder(file, folder != nullptr ? folder : g_get_home_dir());
   gtk_file_chooser_set_current_name(file, suggested != nullptr && *suggested != '\0' ? suggested : "download");
-  if (gtk_dialog_run(GTK_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
+  std::string chosen;
+  if (host.RunDialog(GTK_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
     gchar* destination = gtk_file_chooser_get_uri(file);
-    webkit_download_set_allow_overwrite(download, TRUE);  // the chooser asked about an existing file
-    webkit_download_set_destination(download, destination);
+    if (destination != nullptr) chosen = destination;
     g_free(destination);
-    ShowDownloadWindow(download, GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr);
-  } else {
-    webkit_download_cancel(download);
   }
   gtk_widget_destroy(chooser);
+  return chosen;
+}
+
+gboolean OnDecideDestination(WebKitDownload* download, gchar* suggested, gpointer) {
+  // The view is held for the dialog's loop, which may close its window.
+  GObjectPtr<WebKitWebView> view = GObjectPtr<WebKitWebView>::Share(webkit_download_get_web_view(download));
+  auto* browsing =
+      view ? static_cast<DesktopBrowsing*>(g_object_get_data(G_OBJECT(view.get()), kBrowsingKey)) : nullptr;
+  // Only the user saves: a page no one sees (the hidden login page) asks nothing.
+  if (browsing == nullptr || !SomeoneSees(view.get())) {
+    gtk::LogFailure("download-refused", "a download from a browser no one sees was refused");
+    webkit_download_cancel(download);
+    return TRUE;
+  }
+  const std::string destination = AskWhereToSave(*browsing->host, view.get(), suggested);
+  if (destination.empty()) {
+    webkit_download_cancel(download);
+    return TRUE;
+  }
+  webkit_download_set_allow_overwrite(download, TRUE);  // the chooser asked about an existing file
+  webkit_download_set_destination(download, destination.c_str());
+  ShowDownloadWindow(download, WindowOf(view.get()));
   return TRUE;
 }
 
@@ -245,8 +291,10 @@ void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
 }  // namespace
 
 void AddDesktopBrowsing(gtk::GtkHost& host, WebKitWebView* view) {
-  g_object_set_data_full(G_OBJECT(view), "jlz-desktop-browsing", new DesktopBrowsing{&host},
+  g_object_set_data_full(G_OBJECT(view), kBrowsingKey, new DesktopBrowsing{&host},
                          [](gpointer p) { delete static_cast<DesktopBrowsing*>(p); });
+  g_signal_connect(view, "key-press-event", G_CALLBACK(OnUserInput), nullptr);
+  g_signal_connect(view, "button-press-event", G_CALLBACK(OnUserInput), nullptr);
   g_signal_connect(view, "key-press-event", G_CALLBACK(OnKeyPress), nullptr);
   g_signal_connect(view, "button-press-event", G_CALLBACK(OnButtonPress), nullptr);
   g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), nullptr);

@@ -163,6 +163,50 @@ TEST_F(BridgeTest, ScriptDialogsAreTheProgramsMessageBoxesWithTheirAnswers) {
   EXPECT_EQ(browser::GetTextProperty(window, "prompted"), "suggested");
 }
 
+// The check box of the message box that is up, or nullptr.
+GtkToggleButton* StopCheckOfTheBox() {
+  GtkToggleButton* found = nullptr;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w != nullptr; w = w->next) {
+    if (!GTK_IS_MESSAGE_DIALOG(w->data) || !gtk_widget_get_visible(GTK_WIDGET(w->data))) continue;
+    GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(w->data));
+    GList* children = gtk_container_get_children(GTK_CONTAINER(area));
+    for (GList* c = children; c != nullptr; c = c->next) {
+      if (GTK_IS_CHECK_BUTTON(c->data)) found = GTK_TOGGLE_BUTTON(c->data);
+    }
+    g_list_free(children);
+  }
+  g_list_free(windows);
+  return found;
+}
+
+// A page that raises dialogs in a loop: from the third box on, the user
+// may stop them; the page then runs on without boxes, and its next load
+// starts counting afresh.
+TEST_F(BridgeTest, AfterAFewDialogsInARowTheBoxOffersToStopThePagesDialogs) {
+  Open("values.html");
+  probe::DialogAnswerer answerer;
+  std::vector<bool> offered;
+  answerer.on_box = [&] {
+    GtkToggleButton* stop = StopCheckOfTheBox();
+    offered.push_back(stop != nullptr);
+    if (stop != nullptr) gtk_toggle_button_set_active(stop, TRUE);
+  };
+  const std::string loop =
+      "setTimeout(function () { for (var i = 0; i < 100; i++) alert('again ' + i);"
+      " document.title = 'looped'; }, 10)";
+  page->RunScript(loop);
+  EXPECT_TRUE(PumpUntil([&] { return browser::GetTextProperty(document, "title") == "looped"; }, 20000));
+  EXPECT_EQ(offered, (std::vector<bool>{false, false, true})) << offered.size() << " boxes";
+  RecordProperty("fault", "a page raising 100 alerts in a loop (webkit_bridge_test)");
+  RecordProperty("bound", "from the third box on, the box offers to stop the page's dialogs");
+  RecordProperty("measured", std::to_string(offered.size()) + " boxes, the offer ticked on the third");
+  ASSERT_TRUE(Load(browser, server_.Url("/values.html")));
+  offered.clear();
+  page->RunScript("alert('fresh')");
+  EXPECT_EQ(offered, std::vector<bool>{false}) << "the next page's dialogs were stopped too";
+}
+
 TEST_F(BridgeTest, ADialogOfAHiddenBrowserIsShownWithoutAnyCall) {
   Open("values.html");
   probe::DialogAnswerer answerer;

@@ -4,6 +4,7 @@
 // along the top while a page loads, target=_blank links, and downloads
 // saved where the user says.
 
+#include <malloc.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "platform/gtk/webkit/desktop_browsing.h"
 #include "platform/gtk/webkit/webkit_browsers.h"
@@ -54,6 +56,47 @@ int ClosedPort() {
 // The save dialog keeps its settings in memory, not in a desktop's store.
 const bool kSettingsInMemory = g_setenv("GSETTINGS_BACKEND", "memory", TRUE);
 
+// Freed memory is overwritten, GLib's objects' too (GLib reads G_SLICE at
+// its first allocation, after this): a read of a window freed inside the
+// save dialog's loop crashes instead of passing unseen.
+const bool kFreedMemoryOverwritten = [] {
+  mallopt(M_PERTURB, 165);
+  return g_setenv("G_SLICE", "always-malloc", TRUE);
+}();
+
+// Acts on the save dialog from inside its loop, where the test's own code
+// does not run: it looks for the dialog every 100 ms and runs `act` on it
+// once it is up.
+class SaveDialogWatch {
+ public:
+  explicit SaveDialogWatch(std::function<void(GtkDialog*)> act)
+      : act_(std::move(act)), source_(g_timeout_add(100, &SaveDialogWatch::Look, this)) {}
+  ~SaveDialogWatch() { g_source_remove(source_); }
+  bool seen() const { return seen_; }
+
+ private:
+  static gboolean Look(gpointer data) {
+    auto* self = static_cast<SaveDialogWatch*>(data);
+    GList* windows = gtk_window_list_toplevels();
+    GtkWidget* dialog = nullptr;
+    for (GList* w = windows; w != nullptr; w = w->next) {
+      if (GTK_IS_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)) &&
+          g_strcmp0(gtk_window_get_title(GTK_WINDOW(w->data)), "保存文件") == 0)
+        dialog = GTK_WIDGET(w->data);
+    }
+    g_list_free(windows);
+    if (dialog != nullptr && !self->seen_) {
+      self->seen_ = true;
+      self->act_(GTK_DIALOG(dialog));
+    }
+    return G_SOURCE_CONTINUE;
+  }
+
+  std::function<void(GtkDialog*)> act_;
+  bool seen_ = false;
+  guint source_;
+};
+
 class DesktopBrowsing : public BrowserTest {
  protected:
   void SetUp() override {
@@ -84,13 +127,22 @@ class DesktopBrowsing : public BrowserTest {
     routes.Get("/open-script", [](const httplib::Request&, httplib::Response& r) {
       r.set_content(Page("opener", CornerLink("href='#' onclick=\"window.open('/b');return false\"")), "text/html");
     });
+    routes.Get("/open-many-other", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content(Page("opener", CornerLink("href='#' onclick=\"for (var i = 0; i < 50; i++) "
+                                              "window.open('http://example.invalid/' + i); return false\"")),
+                    "text/html");
+    });
     routes.Get("/popup-unasked", [](const httplib::Request&, httplib::Response& r) {
       r.set_content(Page("opener", "<script>window.open('/b')</script>"), "text/html");
     });
     routes.Get("/download", [](const httplib::Request&, httplib::Response& r) {
       r.set_content(Page("download", CornerLink("href='/file'")), "text/html");
     });
-    routes.Get("/file", [](const httplib::Request&, httplib::Response& r) {
+    routes.Get("/download-unasked", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content(Page("download", "<script>location.href = '/file'</script>"), "text/html");
+    });
+    routes.Get("/file", [this](const httplib::Request&, httplib::Response& r) {
+      ++files_served_;
       r.set_header("Content-Disposition", "attachment; filename=\"site.zip\"");
       r.set_content("PK-payload", "application/zip");
     });
@@ -124,6 +176,7 @@ class DesktopBrowsing : public BrowserTest {
 
   PageServer server_;
   std::atomic<int> served_{0};
+  std::atomic<int> files_served_{0};
   std::vector<std::string> opened_;
   WebKitWebView* view_ = nullptr;
   std::string window_id_;
@@ -213,24 +266,37 @@ TEST_F(DesktopBrowsing, ALineAlongTheTopShowsWhileAPageLoads) {
   EXPECT_FALSE(top_left_is_the_line()) << "the line stays after the page";
 }
 
+// One click opens at most one address on the desktop, however many
+// windows its handler opens; the next click may open one again.
 TEST_F(DesktopBrowsing, NewWindowLinksShowTheirPage) {
   struct Case {
     const char* page;
-    const char* title_after;  // the view's page after the click
-    size_t shell_opens;       // addresses handed to the desktop's browser
+    const char* title_after;               // the view's page after the click
+    std::vector<std::string> shell_opens;  // addresses handed to the desktop's browser, per click of two
   };
-  const Case cases[] = {{"/blank-same", "b", 0}, {"/open-script", "b", 0}, {"/blank-other", "opener", 1}};
+  const Case cases[] = {
+      {"/blank-same", "b", {}},
+      {"/open-script", "b", {}},
+      {"/blank-other", "opener", {"http://example.invalid/x", "http://example.invalid/x"}},
+      {"/open-many-other", "opener", {"http://example.invalid/0", "http://example.invalid/0"}},
+  };
   for (const Case& c : cases) {
     opened_.clear();
     OpenAt(c.page);
-    ASSERT_TRUE(XdoTool("mousemove --window " + window_id_ + " 40 20 click 1"));
-    EXPECT_TRUE(WaitForTitle(c.title_after)) << c.page << " shows " << Title();
-    PumpFor(300);
-    EXPECT_EQ(opened_.size(), c.shell_opens) << c.page;
-    if (c.shell_opens > 0) {
-      EXPECT_EQ(opened_.front(), "http://example.invalid/x");
+    for (int click = 0; click < (c.shell_opens.empty() ? 1 : 2); ++click) {
+      ASSERT_TRUE(XdoTool("mousemove --window " + window_id_ + " 40 20 click 1"));
+      EXPECT_TRUE(WaitForTitle(c.title_after)) << c.page << " shows " << Title();
+      PumpFor(500);
     }
+    EXPECT_EQ(opened_, c.shell_opens) << c.page;
     host->DestroyNativeWindow(TopWindow());
+    if (c.page == std::string("/open-many-other")) {
+      RecordProperty("fault",
+                     "a click whose handler calls window.open 50 times to another site "
+                     "(webkit_desktop_browsing_test)");
+      RecordProperty("bound", "one address to the desktop per click");
+      RecordProperty("measured", std::to_string(opened_.size()) + " addresses handed on for 2 clicks");
+    }
   }
 }
 
@@ -284,6 +350,64 @@ TEST_F(DesktopBrowsing, ADownloadIsSavedWhereTheUserChooses) {
   PumpFor(300);
   CaptureScreenshot("root", "download_done");
   fs::remove_all(folder);
+}
+
+// The save dialog runs a loop of its own, inside which the program's timers
+// go on. While it is up no window of the program takes a command (so the
+// tray menu's "退出" cannot close the console under it), and a window that
+// went meanwhile, as a timer of the program may close one, is not read
+// after it. The test runs with MALLOC_PERTURB_ and GLib's objects from
+// malloc, where such a read crashes.
+TEST_F(DesktopBrowsing, TheSaveDialogHoldsTheProgramsWindowsAndOutlivesThem) {
+  OpenAt("/download");
+  const fs::path folder = fs::temp_directory_path() / ("jlz-download-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  std::set<gpointer> earlier;  // windows of earlier tests' downloads
+  GList* before = gtk_window_list_toplevels();
+  for (GList* w = before; w != nullptr; w = w->next) earlier.insert(w->data);
+  g_list_free(before);
+  bool held = false;
+  SaveDialogWatch watch([&](GtkDialog* dialog) {
+    held = !host->IsWindowEnabled(TopWindow());
+    host->DestroyNativeWindow(TopWindow());
+    gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), (folder / "saved.zip").c_str());
+    gtk_dialog_response(dialog, GTK_RESPONSE_ACCEPT);
+  });
+  ASSERT_TRUE(XdoTool("mousemove --window " + window_id_ + " 40 20 click 1"));
+  EXPECT_TRUE(PumpUntil([&] { return watch.seen(); }, 10000)) << "no save dialog for the click";
+  PumpFor(500);
+  EXPECT_TRUE(held) << "the program's windows took commands while the save dialog was up";
+  // The download's window stands alone: the window it would have belonged to went.
+  GtkWindow* download_window = nullptr;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w != nullptr; w = w->next) {
+    if (g_strcmp0(gtk_window_get_title(GTK_WINDOW(w->data)), "下载") == 0 && !earlier.contains(w->data))
+      download_window = GTK_WINDOW(w->data);
+  }
+  g_list_free(windows);
+  ASSERT_NE(download_window, nullptr) << "no download window for the saved file";
+  EXPECT_EQ(gtk_window_get_transient_for(download_window), nullptr) << "the download's window names the gone window";
+  gtk_widget_destroy(GTK_WIDGET(download_window));
+  fs::remove_all(folder);
+  RecordProperty("fault",
+                 "the save dialog up while the window under it is closed, then Enter "
+                 "(webkit_desktop_browsing_test, freed memory overwritten)");
+  RecordProperty("bound",
+                 "the program's windows, menus and tray menu hold while the dialog runs; nothing freed is read");
+  RecordProperty("measured", std::string(held ? "windows held" : "windows took commands") + "; no crash");
+}
+
+// Only what the user asked for is saved: a browser no one sees (the login
+// window's hidden page) that comes to a download asks nothing and saves nothing.
+TEST_F(DesktopBrowsing, ABrowserNoOneSeesCannotStartADownload) {
+  SaveDialogWatch watch([](GtkDialog* dialog) { gtk_dialog_response(dialog, GTK_RESPONSE_CANCEL); });
+  OpenBrowser(server_.Url("/download-unasked"), false);
+  EXPECT_TRUE(PumpUntil([&] { return files_served_ > 0; }, 10000)) << "the page did not come to its download";
+  PumpFor(1000);
+  EXPECT_FALSE(watch.seen()) << "a hidden page opened the save dialog";
+  RecordProperty("fault", "a hidden browser's page starts a download (webkit_desktop_browsing_test)");
+  RecordProperty("bound", "refused: no save dialog, nothing saved");
+  RecordProperty("measured", watch.seen() ? "a save dialog opened" : "no save dialog; the download was cancelled");
 }
 
 }  // namespace
