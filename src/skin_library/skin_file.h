@@ -28,4 +28,8 @@ std::optional<std::string> StylesheetOf(std::string_view file);
 // parentheses balanced and properly nested outside them, no escape at the end.
 bool StylesheetAcceptable(std::string_view css);
 
+// The stylesheet without its comments ("/*" to the next "*/", or to the end
+// when none closes it); the look and the scoping of rules both read it so.
+std::string WithoutComments(std::string_view css);
+
 }  // namespace skinlib
