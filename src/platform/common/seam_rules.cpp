@@ -1,13 +1,8 @@
 #include "platform/common/seam_rules.h"
 
 #include "browser/text_rules.h"
-#include "platform/edit_rules.h"
 
 namespace jlz::common {
-
-std::string CutTrayTip(std::string_view tip) {
-  return platform::LimitToBytes(tip, platform::kTrayTipMaxBytes);
-}
 
 namespace {
 
