@@ -13,7 +13,7 @@
 namespace skinlib {
 
 // Larger skin files are refused unread.
-inline constexpr std::size_t kMaxSkinFileBytes = 256 * 1024;
+inline constexpr std::size_t kMaxSkinFileBytes = std::size_t{256} * 1024;
 
 // The bytes of a plain file at `path` (not a link, a FIFO or a device, which
 // could point elsewhere or block), at most kMaxSkinFileBytes; nothing otherwise.
