@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "browser/text_rules.h"
+
 namespace jlz::browser {
 namespace {
 
@@ -12,17 +14,6 @@ std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   return text;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
 }
 
 // Days from 1970-01-01 to a civil date (proleptic Gregorian calendar).
@@ -158,8 +149,8 @@ std::optional<bool> Variant::ToBool() const {
     case VariantType::Bool: return *As<bool>();
     case VariantType::Text: {
       const std::string_view text = TrimBlanks(*As<std::string>());
-      if (EqualsNoCase(text, "true")) return true;
-      if (EqualsNoCase(text, "false")) return false;
+      if (text::EqualsIgnoreCase(text, "true")) return true;
+      if (text::EqualsIgnoreCase(text, "false")) return false;
       if (const auto number = TextToNumber(text)) return *number != 0;
       return std::nullopt;
     }

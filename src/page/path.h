@@ -55,7 +55,4 @@ inline browser::Variant ItemIndex(std::int32_t number) {
   return browser::Variant(static_cast<double>(number) - 1.0);
 }
 
-// Lower-cases the ASCII letters only, so that GBK text keeps its bytes' meaning.
-std::string LowerAscii(std::string_view text);
-
 }  // namespace jlz::page::path

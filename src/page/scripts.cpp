@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "browser/access.h"
+#include "browser/text_rules.h"
 #include "browser/walk.h"
 #include "page/path.h"
 #include "page/web_page.h"
@@ -133,7 +134,7 @@ void WebPage::FocusElement(const DispatchRef& element) {
 bool WebPage::SetElementVisible(const DispatchRef& element, Visibility visibility) {
   const bool visible = visibility == Visibility::Visible;
   // An input is shown or hidden by its type, whatever type it had.
-  if (path::LowerAscii(GetTextProperty(element, "tagName")) == "input") {
+  if (text::EqualsIgnoreCase(GetTextProperty(element, "tagName"), "input")) {
     return PutProperty(element, "type", Variant(visible ? "text" : "hidden"));
   }
   return PutProperty(GetObjectProperty(element, "style"), "display", Variant(visible ? "block" : "none"));

@@ -68,14 +68,6 @@ std::int32_t Truncate(double value) {
   return WholeNumber(value);
 }
 
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
 }  // namespace path
 
 const DispatchRef* WebPage::Entry(const ElementList& list, std::int32_t position) {

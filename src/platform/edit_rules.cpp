@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "browser/text_rules.h"
+
 namespace jlz::platform {
 
 bool FilterAccepts(InputFilter filter, unsigned char typed) {
@@ -14,9 +16,7 @@ std::string LimitToBytes(std::string_view text, int max_bytes) {
   if (max_bytes <= 0 || text.size() <= static_cast<size_t>(max_bytes)) return std::string(text);
   size_t end = 0;
   while (end < text.size()) {
-    // A lead byte of GBK (0x81 to 0xFE) starts a two-byte character.
-    const auto byte = static_cast<unsigned char>(text[end]);
-    const size_t width = (byte >= 0x81 && byte <= 0xFE && end + 1 < text.size()) ? 2 : 1;
+    const size_t width = text::GbkCharacterWidth(text, end);
     if (end + width > static_cast<size_t>(max_bytes)) break;
     end += width;
   }
@@ -27,7 +27,7 @@ std::string ApplyEditRules(const EditOptions& options, std::string_view text) {
   std::string kept;
   for (size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte >= 0x81 && byte <= 0xFE && i + 1 < text.size()) {
+    if (text::GbkCharacterWidth(text, i) == 2) {
       // A Chinese character is never a digit: the filter refuses it whole.
       if (options.filter == InputFilter::Any) kept.append(text.substr(i, 2));
       ++i;

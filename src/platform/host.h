@@ -3,18 +3,24 @@
 // and the rest of the operating system. Each operation names the Windows
 // call or behaviour it stands for, so that a Windows host is a translation.
 // The program's own code reaches the system only through these interfaces
-// and the browser seam (src/browser).
+// and the browser seam (src/browser). Where the seam states a rule (a cut,
+// a check, a header), a public non-virtual entry point applies it once and
+// calls the host's private primitive (Do...), which only makes the system's
+// call: every host, the in-memory one included, meets the same rules.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "browser/dispatch_ref.h"
 #include "platform/design.h"
 #include "platform/types.h"
+#include "platform/vocabulary.h"
 
 #if defined(_WIN32)
 #define JLZ_WINAPI __stdcall
@@ -96,11 +102,15 @@ class WindowSystem {
   virtual void StopTimer(WindowHandle window, int index) = 0;
 
   // Shell_NotifyIconA NIM_ADD / NIM_MODIFY / NIM_DELETE: the icon's 16-pixel
-  // image from ICO bytes and its tip (at most 63 bytes with the terminator).
-  // Events reach `window` through WindowEvents::OnTray.
-  virtual bool AddTrayIcon(WindowHandle window, std::uint32_t id, std::uint32_t callback_message, const Bytes& ico,
-                           const std::string& tip) = 0;
-  virtual bool ModifyTrayIcon(WindowHandle window, std::uint32_t id, const Bytes& ico, const std::string& tip) = 0;
+  // image from ICO bytes and its tip, cut here by CutTrayTip (szTip holds 63
+  // bytes with the terminator). Events reach `window` through WindowEvents::OnTray.
+  bool AddTrayIcon(WindowHandle window, std::uint32_t id, std::uint32_t callback_message, const Bytes& ico,
+                   std::string_view tip) {
+    return DoAddTrayIcon(window, id, callback_message, ico, CutTrayTip(tip));
+  }
+  bool ModifyTrayIcon(WindowHandle window, std::uint32_t id, const Bytes& ico, std::string_view tip) {
+    return DoModifyTrayIcon(window, id, ico, CutTrayTip(tip));
+  }
   virtual bool RemoveTrayIcon(WindowHandle window, std::uint32_t id) = 0;
   // TrackPopupMenu at the pointer with the design's tray menu, after
   // SetForegroundWindow as the shell asks of a notification-area menu. The
@@ -108,8 +118,19 @@ class WindowSystem {
   // dismissed without a choice reports nothing.
   virtual void PopupTrayMenu(WindowHandle window) = 0;
 
+  // A tray tip as the shell keeps it: at most kTrayTipMaxBytes bytes of GBK,
+  // cut before a character that would not fit whole.
+  static std::string CutTrayTip(std::string_view tip);
+
  protected:
   ~WindowSystem() = default;
+
+ private:
+  // Shell_NotifyIconA NIM_ADD and NIM_MODIFY with a tip already cut; false
+  // when the bytes give no icon.
+  virtual bool DoAddTrayIcon(WindowHandle window, std::uint32_t id, std::uint32_t callback_message, const Bytes& ico,
+                             const std::string& tip) = 0;
+  virtual bool DoModifyTrayIcon(WindowHandle window, std::uint32_t id, const Bytes& ico, const std::string& tip) = 0;
 };
 
 enum class MessageIcon { None, Error };
@@ -211,18 +232,42 @@ class SystemServices {
   ~SystemServices() = default;
 };
 
+// The HTTP read as the seam hands it to a host, its rules applied: an http
+// or https address without its fragment, the agent and header lines of
+// vocabulary.h, and the read's bounds.
+struct HttpRequest {
+  std::string address;
+  std::string_view user_agent = kHttpUserAgent;
+  std::span<const HttpHeader> headers = kHttpRequestHeaders;
+  int connect_timeout_ms = kHttpConnectTimeoutMs;
+  int total_timeout_ms = kHttpTotalTimeoutMs;
+  std::size_t max_body_bytes = kHttpMaxBodyBytes;
+
+  // The request for `address`: "#" and what follows cut off; nothing unless
+  // its scheme is http or https (in any case), since WinINet and curl would
+  // open ftp and file addresses too. A host that follows a redirect itself
+  // reads the new address through this as well.
+  static std::optional<HttpRequest> For(std::string_view address);
+};
+
 // The HTTP read of the captcha picture (WinINet with the process's cookie store).
 class HttpClient {
  public:
-  // GET over HTTP/1.0 ("#" and what follows cut off), user agent
-  // "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)", "Accept: */*",
-  // no cache either way, no proxy, the browsers' cookies sent and taken
-  // back. The body of any answer, whatever its status; the bytes received so
-  // far when the transfer breaks; empty when nothing arrives.
-  virtual Bytes HttpGet(const std::string& address) = 0;
+  // GET over HTTP/1.0 of HttpRequest::For(address), nothing read when that
+  // refuses it; no proxy, the browsers' cookies sent and taken back. The
+  // body of any answer, whatever its status, at most kHttpMaxBodyBytes; the
+  // bytes received so far when the transfer breaks; empty when nothing
+  // arrives.
+  Bytes HttpGet(std::string_view address);
 
  protected:
   ~HttpClient() = default;
+
+ private:
+  // InternetOpenA (the agent) + InternetConnectA + HttpOpenRequestA +
+  // HttpSendRequestA (the header lines) + InternetReadFile, within the
+  // request's bounds, keeping the windows painting while it waits.
+  virtual Bytes DoHttpGet(const HttpRequest& request) = 0;
 };
 
 // A host provides every seam; one is chosen when the program is built.

@@ -1,7 +1,8 @@
 #pragma once
 // The seam's own vocabulary: the codes, names and bounds that the program
 // and every host must agree on. Each is written here once; hosts take the
-// rules that go with them from platform/common/seam_rules.h.
+// rules that go with them from the seam's entry points (host.h) and
+// platform/common/seam_rules.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,5 +35,17 @@ inline constexpr int kHttpConnectTimeoutMs = 5'000;
 inline constexpr int kHttpTotalTimeoutMs = 10'000;
 // The most body bytes a read keeps; a captcha is a few kilobytes.
 inline constexpr std::size_t kHttpMaxBodyBytes = 8u << 20;
+// The read names itself as the old browser the back office was written for,
+// takes any type, and goes past every cache on the way, either way.
+inline constexpr char kHttpUserAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+struct HttpHeader {
+  const char* name;
+  const char* value;
+};
+inline constexpr HttpHeader kHttpRequestHeaders[] = {
+    {"Accept", "*/*"},
+    {"Pragma", "no-cache"},
+    {"Cache-Control", "no-cache"},
+};
 
 }  // namespace jlz::platform

@@ -93,4 +93,16 @@ bool StylesheetAcceptable(std::string_view css) {
   return open.empty();
 }
 
+std::string WithoutComments(std::string_view css) {
+  std::string out;
+  for (std::size_t at = 0; at < css.size();) {
+    const std::size_t open = css.find("/*", at);
+    out.append(css.substr(at, open - at));
+    if (open == std::string_view::npos) break;
+    const std::size_t close = css.find("*/", open + 2);
+    at = close == std::string_view::npos ? css.size() : close + 2;
+  }
+  return out;
+}
+
 }  // namespace skinlib

@@ -13,7 +13,7 @@
 namespace skinlib {
 
 // Larger skin files are refused unread.
-inline constexpr std::size_t kMaxSkinFileBytes = 256 * 1024;
+inline constexpr std::size_t kMaxSkinFileBytes = std::size_t{256} * 1024;
 
 // The bytes of a plain file at `path` (not a link, a FIFO or a device, which
 // could point elsewhere or block), at most kMaxSkinFileBytes; nothing otherwise.
@@ -27,5 +27,9 @@ std::optional<std::string> StylesheetOf(std::string_view file);
 // allowed), every comment and quoted string closed, braces, brackets and
 // parentheses balanced and properly nested outside them, no escape at the end.
 bool StylesheetAcceptable(std::string_view css);
+
+// The stylesheet without its comments ("/*" to the next "*/", or to the end
+// when none closes it); the look and the scoping of rules both read it so.
+std::string WithoutComments(std::string_view css);
 
 }  // namespace skinlib

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "skin_library/skin_file.h"
+
 namespace skinlib {
 namespace {
 
@@ -14,19 +16,6 @@ std::string_view Trim(std::string_view s) {
   const std::size_t first = s.find_first_not_of(" \t\r\n\f");
   if (first == std::string_view::npos) return {};
   return s.substr(first, s.find_last_not_of(" \t\r\n\f") - first + 1);
-}
-
-// The stylesheet without its comments.
-std::string WithoutComments(std::string_view css) {
-  std::string out;
-  for (std::size_t at = 0; at < css.size();) {
-    const std::size_t open = css.find("/*", at);
-    out.append(css.substr(at, open - at));
-    if (open == std::string_view::npos) break;
-    const std::size_t close = css.find("*/", open + 2);
-    at = close == std::string_view::npos ? css.size() : close + 2;
-  }
-  return out;
 }
 
 // The top-level rules, in order; a rule's body ends at its matching brace.

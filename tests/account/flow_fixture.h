@@ -28,7 +28,7 @@ class FlowTest : public ::testing::Test {
       const auto page = pages.find(address);
       return page != pages.end() ? page->second.Ref() : browser::DispatchRef();
     });
-    host.ServeHttp([this](const std::string&) { return captcha; });
+    host.ServeHttp([this](const platform::HttpRequest&) { return captcha; });
     Serve(kLoginPagePath, testing::MakePage(pool, "login", "登录", 3, true, [this] {
             Answer("LoginWindow", "loginBrowser", "/User_User/Admin_Index.asp");
           }));

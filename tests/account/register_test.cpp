@@ -266,7 +266,7 @@ class SessionCaptcha : public RegisterFlow {
  protected:
   void SetUp() override {
     RegisterFlow::SetUp();
-    host.ServeHttp([this](const std::string&) {
+    host.ServeHttp([this](const platform::HttpRequest&) {
       ++drawn;
       server_captcha = std::to_string(1000 + drawn);
       platform::Bytes picture = captcha;

@@ -36,6 +36,12 @@ TEST(LimitToBytes, CutsBeforeACharacterThatWouldNotFitWhole) {
       // A lead byte with nothing after it is one byte of its own.
       {"ab\x81", 3, "ab\x81"},
       {"abc\x81", 3, "abc"},
+      // So is one before a byte that ends no character (below 0x40, or
+      // 0x7F): the cut may fall between them.
+      {"ab\x81"
+       "1",
+       3, "ab\x81"},
+      {"ab\xB0\x7F", 3, "ab\xB0"},
       // 0x80 and 0xFF lead no character.
       {"\x80\x80\x80", 2, "\x80\x80"},
       {"\xFF"
@@ -82,6 +88,11 @@ TEST(ApplyEditRules, DropsWhatTheFilterRefusesThenAppliesTheLimit) {
        "a\x81\x40"
        "b",
        "a\x81\x40"},
+      // A stray lead byte is refused alone: the digit typed after it stays.
+      {digits,
+       "\x81"
+       "5",
+       "5"},
       // The limit counts what the filter kept, not what was typed.
       {{.max_bytes = 3, .filter = InputFilter::DigitsAndMinus}, "1x2y3z4", "123"},
       // Backspace and the clipboard keys are control characters: they pass.

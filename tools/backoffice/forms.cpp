@@ -8,10 +8,6 @@ namespace backoffice {
 
 namespace {
 
-bool IsLead(unsigned char c) {
-  return c >= 0x81 && c <= 0xFE;
-}
-
 // Whether `value` is one of the field's choices; for checkboxes, every one
 // of the ","-joined values.
 bool AreChoices(const Field& field, std::string_view value) {
@@ -112,7 +108,7 @@ bool ContainsText(std::string_view text, std::string_view needle) {
   if (needle.empty()) return true;
   for (std::size_t i = 0; i + needle.size() <= text.size();) {
     if (text.compare(i, needle.size(), needle) == 0) return true;
-    i += IsLead(static_cast<unsigned char>(text[i])) ? 2 : 1;
+    i += jlz::text::GbkCharacterWidth(text, i);
   }
   return false;
 }

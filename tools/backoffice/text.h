@@ -4,22 +4,21 @@
 #include <string>
 #include <string_view>
 
+#include "browser/text_rules.h"
+
 namespace backoffice {
 
-// True when `text` is ASCII and GBK double-byte characters only: a lead byte
-// 0x81-0xFE followed by a trail byte 0x40-0xFE other than 0x7F.
+// True when `text` is ASCII and GBK double-byte characters only (a lead
+// byte and a trail byte, as jlz::text::GbkCharacterWidth pairs them).
 bool IsValidGbk(std::string_view text);
 
-// Escapes &, <, >, " and ' for HTML text and attribute values. All five are
-// below 0x40, so no GBK trail byte is ever mistaken for one of them.
-// The one helper every page of the simulator escapes with. Not GLib's
+// The character, case and escaping rules are the client's own, from a
+// header that links nothing (browser/text_rules.h): the pages the client
+// reads are made by the same rules it reads them with. Not GLib's
 // g_markup_escape_text: the simulator links no GLib, and that function is
-// documented for valid UTF-8 text only, while the pages are GBK; this one
-// works byte by byte, which is safe for GBK by the reason above.
-std::string EscapeHtml(std::string_view text);
-
-// Compares ASCII case-insensitively, as the web server compares script names.
-bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+// documented for valid UTF-8 text only, while the pages are GBK.
+using jlz::text::EqualsIgnoreCase;
+using jlz::text::EscapeHtml;
 
 // Re-encodes GBK text as UTF-8. Bytes that are not GBK are copied unchanged.
 std::string GbkToUtf8(std::string_view gbk);

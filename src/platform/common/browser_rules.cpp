@@ -2,18 +2,10 @@
 
 #include <optional>
 
+#include "browser/text_rules.h"
+
 namespace jlz::common {
 namespace {
-
-char Lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string Lowered(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = Lower(c);
-  return out;
-}
 
 struct Site {
   std::string scheme;
@@ -27,7 +19,7 @@ std::optional<Site> SiteOf(std::string_view address) {
   const size_t colon = address.find("://");
   if (colon == std::string_view::npos || colon == 0) return std::nullopt;
   Site site;
-  site.scheme = Lowered(address.substr(0, colon));
+  site.scheme = text::AsciiLowered(address.substr(0, colon));
   for (char c : site.scheme) {
     const bool allowed = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
     if (!allowed) return std::nullopt;
@@ -39,13 +31,13 @@ std::optional<Site> SiteOf(std::string_view address) {
   if (!authority.empty() && authority.front() == '[') {  // an IPv6 address
     const size_t close = authority.find(']');
     if (close == std::string_view::npos) return std::nullopt;
-    site.host = Lowered(authority.substr(0, close + 1));
+    site.host = text::AsciiLowered(authority.substr(0, close + 1));
     std::string_view rest = authority.substr(close + 1);
     if (!rest.empty() && rest.front() != ':') return std::nullopt;
     if (!rest.empty()) port = rest.substr(1);
   } else {
     const size_t port_at = authority.find(':');
-    site.host = Lowered(authority.substr(0, port_at));
+    site.host = text::AsciiLowered(authority.substr(0, port_at));
     if (port_at != std::string_view::npos) port = authority.substr(port_at + 1);
   }
   if (site.host.empty()) return std::nullopt;
@@ -65,23 +57,6 @@ std::optional<Site> SiteOf(std::string_view address) {
   return site;
 }
 
-// Text as HTML shows it literally, in an element or a quoted attribute.
-std::string Escaped(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 bool SameSite(std::string_view page, std::string_view target) {
@@ -93,13 +68,13 @@ bool SameSite(std::string_view page, std::string_view target) {
 std::string LoadErrorPage(std::string_view address, std::string_view reason, std::string_view charset) {
   // The link's address is the same escaped text: inside a quoted attribute
   // the entities stand for the characters they replace.
-  const std::string shown = Escaped(address);
-  return std::string(R"(<!DOCTYPE html><html><head><meta charset=")") + Escaped(charset) +
+  const std::string shown = text::EscapeHtml(address);
+  return std::string(R"(<!DOCTYPE html><html><head><meta charset=")") + text::EscapeHtml(charset) +
          R"("><title>无法显示此网页</title>)" +
          R"(<style>body{font:14px sans-serif;margin:40px;color:#333;background:#fff})" +
          R"(h1{font-size:20px}.address{word-break:break-all;color:#555}</style></head><body>)" +
          "<h1>无法显示此网页</h1><p>无法连接到服务器，或者服务器没有回应。</p>" + "<p class=\"address\">地址：" +
-         shown + "</p><p>原因：" + Escaped(reason) + "</p>" + "<p><a id=\"reload\" href=\"" + shown +
+         shown + "</p><p>原因：" + text::EscapeHtml(reason) + "</p>" + "<p><a id=\"reload\" href=\"" + shown +
          "\">重新载入</a></p></body></html>";
 }
 

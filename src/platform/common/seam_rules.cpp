@@ -1,14 +1,8 @@
 #include "platform/common/seam_rules.h"
 
-#include <cctype>
-
-#include "platform/edit_rules.h"
+#include "browser/text_rules.h"
 
 namespace jlz::common {
-
-std::string CutTrayTip(std::string_view tip) {
-  return platform::LimitToBytes(tip, platform::kTrayTipMaxBytes);
-}
 
 namespace {
 
@@ -19,9 +13,7 @@ size_t PageDialogFit(std::string_view text, size_t last_row_bytes) {
   size_t row_bytes = 0;
   size_t end = 0;
   while (end < text.size()) {
-    // A lead byte of GBK (0x81 to 0xFE) starts a two-byte character.
-    const auto byte = static_cast<unsigned char>(text[end]);
-    const size_t width = (byte >= 0x81 && byte <= 0xFE && end + 1 < text.size()) ? 2 : 1;
+    const size_t width = text::GbkCharacterWidth(text, end);
     const bool breaks = text[end] == '\n';
     if (breaks || row_bytes + width > static_cast<size_t>(kPageDialogRowBytes)) {
       if (row == kPageDialogMaxRows) break;
@@ -50,8 +42,7 @@ std::string CutPageDialogText(std::string_view text) {
 }
 
 std::uint32_t RegisteredMessages::Register(std::string_view name) {
-  std::string key(name);
-  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string key = text::AsciiLowered(name);
   const auto next = platform::kFirstRegisteredMessage + static_cast<std::uint32_t>(numbers_.size());
   return numbers_.try_emplace(std::move(key), next).first->second;
 }

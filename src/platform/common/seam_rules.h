@@ -1,7 +1,9 @@
 #pragma once
-// The rules that go with the seam's vocabulary (platform/vocabulary.h), as
-// every host applies them: the tray tip's cut, the numbering of registered
-// messages, and a window that wants no events.
+// The rules that go with the seam's vocabulary (platform/vocabulary.h) that
+// a host applies inside its own calls: the cut of a page's dialog text, the
+// numbering of registered messages, and a window that wants no events. The
+// rules of a seam's call itself (the tray tip's cut, the HTTP read's
+// address, agent and bound) are applied by its entry point in host.h.
 
 #include <cstdint>
 #include <map>
@@ -13,10 +15,6 @@
 #include "platform/vocabulary.h"
 
 namespace jlz::common {
-
-// A tray tip as the shell keeps it: at most kTrayTipMaxBytes bytes of GBK,
-// cut before a character that would not fit whole.
-std::string CutTrayTip(std::string_view tip);
 
 // A page's alert, confirm or prompt text as a message box shows it: at most
 // kPageDialogMaxRows rows of at most kPageDialogRowBytes bytes (a longer

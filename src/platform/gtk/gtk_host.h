@@ -153,10 +153,6 @@ class GtkHost final : public platform::Host {
   void SetPanelPicture(platform::WindowHandle window, int index, const platform::Bytes& picture) override;
   void StartTimer(platform::WindowHandle window, int index, int period_ms) override;
   void StopTimer(platform::WindowHandle window, int index) override;
-  bool AddTrayIcon(platform::WindowHandle window, std::uint32_t id, std::uint32_t callback_message,
-                   const platform::Bytes& ico, const std::string& tip) override;
-  bool ModifyTrayIcon(platform::WindowHandle window, std::uint32_t id, const platform::Bytes& ico,
-                      const std::string& tip) override;
   bool RemoveTrayIcon(platform::WindowHandle window, std::uint32_t id) override;
   void PopupTrayMenu(platform::WindowHandle window) override;
 
@@ -190,9 +186,14 @@ class GtkHost final : public platform::Host {
   void ShellOpen(const std::string& verb, const std::string& address) override;
   void LogFailure(std::string_view kind, const std::string& message) override;
 
-  platform::Bytes HttpGet(const std::string& address) override;
-
  private:
+  // The seam's primitives; the entry points above them apply its rules.
+  bool DoAddTrayIcon(platform::WindowHandle window, std::uint32_t id, std::uint32_t callback_message,
+                     const platform::Bytes& ico, const std::string& tip) override;
+  bool DoModifyTrayIcon(platform::WindowHandle window, std::uint32_t id, const platform::Bytes& ico,
+                        const std::string& tip) override;
+  platform::Bytes DoHttpGet(const platform::HttpRequest& request) override;
+
   struct TrayEntry {
     platform::WindowHandle window;
     std::uint32_t id;

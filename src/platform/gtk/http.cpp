@@ -3,11 +3,12 @@
 #include <curl/curl.h>
 #include <glib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <thread>
 
+#include "browser/text_rules.h"
 #include "platform/gtk/gtk_host.h"
 #include "platform/gtk/logging.h"
 
@@ -15,6 +16,9 @@ namespace jlz::gtk {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Redirects the read follows before it takes the last answer as it is.
+constexpr int kMaxRedirects = 5;
 
 struct Transfer {
   platform::Bytes body;
@@ -25,17 +29,17 @@ struct Transfer {
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
   const size_t bytes = size * count;
-  if (transfer->body.size() + bytes > transfer->max_body_bytes) return 0;  // ends the transfer
-  transfer->body.insert(transfer->body.end(), data, data + bytes);
-  return bytes;
+  const size_t kept = std::min(bytes, transfer->max_body_bytes - transfer->body.size());
+  transfer->body.insert(transfer->body.end(), data, data + kept);
+  return kept;  // fewer bytes than given end the transfer
 }
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   const size_t bytes = size * count;
   std::string line(data, bytes);
-  static constexpr char kSetCookie[] = "set-cookie:";
-  if (line.size() > sizeof kSetCookie && strncasecmp(line.c_str(), kSetCookie, sizeof kSetCookie - 1) == 0) {
-    std::string value = line.substr(sizeof kSetCookie - 1);
+  static constexpr std::string_view kSetCookie = "set-cookie:";
+  if (line.size() > kSetCookie.size() && text::StartsIgnoreCase(line, kSetCookie)) {
+    std::string value = line.substr(kSetCookie.size());
     value.erase(0, value.find_first_not_of(" \t"));
     value.erase(value.find_last_not_of("\r\n") + 1);
     static_cast<Transfer*>(user)->set_cookie.push_back(value);
@@ -43,26 +47,27 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   return bytes;
 }
 
-curl_slist* RequestHeaders(const std::string& cookie) {
-  curl_slist* headers = curl_slist_append(nullptr, "Accept: */*");
-  headers = curl_slist_append(headers, "Pragma: no-cache");
-  headers = curl_slist_append(headers, "Cache-Control: no-cache");
+curl_slist* RequestHeaders(const platform::HttpRequest& request, const std::string& cookie) {
+  curl_slist* headers = nullptr;
+  for (const platform::HttpHeader& header : request.headers) {
+    headers = curl_slist_append(headers, (std::string(header.name) + ": " + header.value).c_str());
+  }
   if (!cookie.empty() && cookie.find_first_of("\r\n") == std::string::npos) {
     headers = curl_slist_append(headers, ("Cookie: " + cookie).c_str());
   }
   return headers;
 }
 
-void SetOptions(CURL* curl, const std::string& address, const HttpLimits& limits, long remaining_ms) {
+void SetOptions(CURL* curl, const std::string& address, const platform::HttpRequest& request, long remaining_ms) {
   curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   // Redirects are followed by the read itself, one step at a time.
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)");
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, std::string(request.user_agent).c_str());
   curl_easy_setopt(curl, CURLOPT_PROXY, "");  // no proxy, whatever the environment says
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connect_ms);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connect_timeout_ms));
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, remaining_ms);
 }
 
@@ -80,13 +85,13 @@ void LogNoAnswer(const std::string& address, CURLcode result) {
   LogFailure("no-answer", "the read of %s ended without a whole answer: %s", place.c_str(), curl_easy_strerror(result));
 }
 
-Step RunStep(const std::string& address, const std::string& cookie, const HttpLimits& limits, long remaining_ms,
-             const HttpWait& wait) {
-  Step step{{{}, limits.max_body_bytes, {}}, {}};
+Step RunStep(const std::string& address, const std::string& cookie, const platform::HttpRequest& request,
+             long remaining_ms, const HttpWait& wait) {
+  Step step{{{}, request.max_body_bytes, {}}, {}};
   CURL* curl = curl_easy_init();
   if (curl == nullptr) return step;
-  curl_slist* headers = RequestHeaders(cookie);
-  SetOptions(curl, address, limits, remaining_ms);
+  curl_slist* headers = RequestHeaders(request, cookie);
+  SetOptions(curl, address, request, remaining_ms);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &step.transfer);
@@ -119,27 +124,21 @@ Step RunStep(const std::string& address, const std::string& cookie, const HttpLi
   return step;
 }
 
-bool IsWebAddress(const std::string& address) {
-  return g_ascii_strncasecmp(address.c_str(), "http://", 7) == 0 ||
-         g_ascii_strncasecmp(address.c_str(), "https://", 8) == 0;
-}
-
 }  // namespace
 
-platform::Bytes HttpGetBytes(const std::string& address, const CookieHooks& cookies, const HttpLimits& limits,
-                             const HttpWait& wait) {
-  std::string url = address.substr(0, address.find('#'));
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limits.total_ms);
+platform::Bytes HttpGetBytes(const platform::HttpRequest& request, const CookieHooks& cookies, const HttpWait& wait) {
+  std::string url = request.address;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(request.total_timeout_ms);
   for (int redirects = 0;; ++redirects) {
     const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (remaining <= 0) return {};
-    Step step = RunStep(url, cookies.header ? cookies.header(url) : std::string(), limits, remaining, wait);
+    Step step = RunStep(url, cookies.header ? cookies.header(url) : std::string(), request, remaining, wait);
     // Each cookie belongs to the address whose answer set it.
     if (cookies.take && !step.transfer.set_cookie.empty()) cookies.take(url, step.transfer.set_cookie);
-    if (step.redirect.empty() || redirects >= limits.max_redirects || !IsWebAddress(step.redirect)) {
-      return std::move(step.transfer.body);
-    }
-    url = step.redirect.substr(0, step.redirect.find('#'));
+    // A redirect's address meets the seam's rules as the first one did.
+    const auto next = step.redirect.empty() ? std::nullopt : platform::HttpRequest::For(step.redirect);
+    if (!next || redirects >= kMaxRedirects) return std::move(step.transfer.body);
+    url = next->address;
   }
 }
 
@@ -158,13 +157,12 @@ void GtkHost::WaitWithProgramEventsHeld(const std::function<bool()>& done) {
       this));
 }
 
-platform::Bytes GtkHost::HttpGet(const std::string& address) {
+platform::Bytes GtkHost::DoHttpGet(const platform::HttpRequest& request) {
   CookieHooks cookies{
       [this](const std::string& a) { return browsers_->CookieHeader(a); },
       [this](const std::string& a, const std::vector<std::string>& c) { browsers_->TakeCookies(a, c); }};
   // The window keeps painting and taking input while the picture comes.
-  return HttpGetBytes(address, cookies, {},
-                      [this](const std::function<bool()>& done) { WaitWithProgramEventsHeld(done); });
+  return HttpGetBytes(request, cookies, [this](const std::function<bool()>& done) { WaitWithProgramEventsHeld(done); });
 }
 
 }  // namespace jlz::gtk

@@ -16,6 +16,7 @@
 
 #include <gio/gio.h>
 
+#include "browser/text_rules.h"
 #include "platform/common/seam_rules.h"
 #include "platform/common/shell_address.h"
 #include "platform/gtk/gtk_host.h"
@@ -225,13 +226,13 @@ void GtkHost::FreeLibrary(platform::LibraryHandle library) {
 // Only web and mail addresses are opened: a local path or a file address,
 // which the original shell would run as a program, opens nothing.
 void GtkHost::ShellOpen(const std::string& verb, const std::string& address) {
-  if (g_ascii_strcasecmp(verb.c_str(), "open") != 0) return;
+  if (!text::EqualsIgnoreCase(verb, "open")) return;
   const std::optional<std::string> handed = common::AddressForDesktop(address);
   const std::string uri = ToUtf8(handed.value_or(address));
   gchar* scheme = g_uri_parse_scheme(uri.c_str());
   const bool allowed =
-      scheme != nullptr && (g_ascii_strcasecmp(scheme, "http") == 0 || g_ascii_strcasecmp(scheme, "https") == 0 ||
-                            g_ascii_strcasecmp(scheme, "mailto") == 0);
+      scheme != nullptr && (text::EqualsIgnoreCase(scheme, "http") || text::EqualsIgnoreCase(scheme, "https") ||
+                            text::EqualsIgnoreCase(scheme, "mailto"));
   g_free(scheme);
   if (!allowed || uri.find_first_of("\r\n") != std::string::npos) return;
   if (!handed) {

@@ -4,20 +4,17 @@
 
 #include <cerrno>
 
+#include "browser/text_rules.h"
+
 namespace jlz::gtk {
 namespace {
 
 // How many bytes the character starting at `text[0]` takes in the source
 // encoding, so that a character the target lacks is replaced whole.
 size_t CharacterWidth(std::string_view text, bool from_gbk) {
+  if (from_gbk) return text::GbkCharacterWidth(text, 0);
   const auto lead = static_cast<unsigned char>(text[0]);
   size_t width = 1;
-  if (from_gbk) {
-    // A lead byte takes its trail byte with it only when that is a trail byte.
-    const auto trail = text.size() > 1 ? static_cast<unsigned char>(text[1]) : 0;
-    const bool paired = trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
-    return (lead >= 0x81 && lead <= 0xFE && paired) ? 2 : 1;
-  }
   if (lead >= 0xF0 && lead <= 0xF4) {
     width = 4;
   } else if (lead >= 0xE0) {

@@ -1,7 +1,7 @@
 // The notification-area icon: a StatusNotifierItem where the desktop has a
 // watcher for them (today's desktops), else GtkStatusIcon in the old X11
 // notification area; the images of an icon file (16 pixels in the old
-// area), a tip of at most 62 bytes, and mouse actions turned into the event
+// area), the tip as the seam cut it, and mouse actions turned into the event
 // codes of the icon's callback message. Where neither is shown, hiding the
 // window would lose it: the window is minimised instead.
 
@@ -11,7 +11,6 @@
 
 #include <algorithm>
 
-#include "platform/common/seam_rules.h"
 #include "platform/gtk/gtk_host.h"
 #include "platform/gtk/pixbufs.h"
 #include "platform/gtk/signals.h"
@@ -83,39 +82,38 @@ void SetImageAndTip(GtkStatusIcon* icon, GdkPixbuf* image, const std::string& ti
 
 }  // namespace
 
-bool GtkHost::AddTrayIcon(WindowHandle window, std::uint32_t id, std::uint32_t callback_message,
-                          const platform::Bytes& ico, const std::string& tip) {
+bool GtkHost::DoAddTrayIcon(WindowHandle window, std::uint32_t id, std::uint32_t callback_message,
+                            const platform::Bytes& ico, const std::string& tip) {
   if (Find(window) == nullptr || TrayEntryOf(window, id) != tray_.end()) return false;
   GdkPixbuf* image = TrayImage(ico);
   if (image == nullptr) return false;
-  const std::string cut = common::CutTrayTip(tip);
   const SignalTarget target{this, window, static_cast<int>(id)};
   std::shared_ptr<StatusNotifierItem> item =
       StatusNotifierItem::Create([target](int code) { DeliverTrayTo(target, code); });
   if (item != nullptr) {
     g_object_unref(image);
-    item->Set(DecodeIcoImages(ico, kTrayImageSide), ToUtf8(cut));
-    tray_.push_back({window, id, callback_message, nullptr, std::move(item), cut});
+    item->Set(DecodeIcoImages(ico, kTrayImageSide), ToUtf8(tip));
+    tray_.push_back({window, id, callback_message, nullptr, std::move(item), tip});
     return true;
   }
   GtkStatusIcon* icon = gtk_status_icon_new();
-  SetImageAndTip(icon, image, cut);
+  SetImageAndTip(icon, image, tip);
   g_object_unref(image);
   ConnectTarget(icon, "button-press-event", G_CALLBACK(OnPress), target);
   ConnectTarget(icon, "button-release-event", G_CALLBACK(OnRelease), target);
   ConnectTarget(icon, "popup-menu", G_CALLBACK(OnPopupMenu), target);
   gtk_status_icon_set_visible(icon, TRUE);
-  tray_.push_back({window, id, callback_message, G_OBJECT(icon), nullptr, cut});
+  tray_.push_back({window, id, callback_message, G_OBJECT(icon), nullptr, tip});
   return true;
 }
 
-bool GtkHost::ModifyTrayIcon(WindowHandle window, std::uint32_t id, const platform::Bytes& ico,
-                             const std::string& tip) {
+bool GtkHost::DoModifyTrayIcon(WindowHandle window, std::uint32_t id, const platform::Bytes& ico,
+                               const std::string& tip) {
   const auto entry = TrayEntryOf(window, id);
   if (entry == tray_.end()) return false;
   GdkPixbuf* image = TrayImage(ico);
   if (image == nullptr) return false;
-  entry->tip = common::CutTrayTip(tip);
+  entry->tip = tip;
   if (entry->item != nullptr) entry->item->Set(DecodeIcoImages(ico, kTrayImageSide), ToUtf8(entry->tip));
   if (entry->icon != nullptr) SetImageAndTip(GTK_STATUS_ICON(entry->icon), image, entry->tip);
   g_object_unref(image);

@@ -141,8 +141,9 @@ class SimHost final : public platform::Host {
   // Lets a loose window of class "Internet Explorer_Server" answer with a document.
   void SetLooseDocument(platform::WindowHandle window, browser::DispatchRef document);
 
-  // Scripted HTTP answers, and the addresses asked for.
-  using HttpServer = std::function<platform::Bytes(const std::string& address)>;
+  // Scripted HTTP answers, and the addresses asked for: the requests as the
+  // seam's entry point hands them on, its rules applied.
+  using HttpServer = std::function<platform::Bytes(const platform::HttpRequest& request)>;
   void ServeHttp(HttpServer server) { http_server_ = std::move(server); }
   const std::vector<std::string>& HttpRequests() const { return http_requests_; }
 
@@ -192,10 +193,6 @@ class SimHost final : public platform::Host {
   void SetPanelPicture(platform::WindowHandle window, int index, const platform::Bytes& picture) override;
   void StartTimer(platform::WindowHandle window, int index, int period_ms) override;
   void StopTimer(platform::WindowHandle window, int index) override;
-  bool AddTrayIcon(platform::WindowHandle window, std::uint32_t id, std::uint32_t callback_message,
-                   const platform::Bytes& ico, const std::string& tip) override;
-  bool ModifyTrayIcon(platform::WindowHandle window, std::uint32_t id, const platform::Bytes& ico,
-                      const std::string& tip) override;
   bool RemoveTrayIcon(platform::WindowHandle window, std::uint32_t id) override;
   void PopupTrayMenu(platform::WindowHandle window) override;
 
@@ -229,9 +226,13 @@ class SimHost final : public platform::Host {
   void ShellOpen(const std::string& verb, const std::string& address) override;
   void LogFailure(std::string_view kind, const std::string& message) override;
 
-  platform::Bytes HttpGet(const std::string& address) override;
-
  private:
+  bool DoAddTrayIcon(platform::WindowHandle window, std::uint32_t id, std::uint32_t callback_message,
+                     const platform::Bytes& ico, const std::string& tip) override;
+  bool DoModifyTrayIcon(platform::WindowHandle window, std::uint32_t id, const platform::Bytes& ico,
+                        const std::string& tip) override;
+  platform::Bytes DoHttpGet(const platform::HttpRequest& request) override;
+
   struct TreeNode {
     platform::WindowHandle parent = 0;
     std::string class_name;

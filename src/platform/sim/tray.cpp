@@ -1,10 +1,8 @@
-// The notification area: icons by window and id, with the seam's tip rule.
+// The notification area: icons by window and id, each tip as the seam cut it.
 
 #include "platform/sim/sim_host.h"
 
 #include <algorithm>
-
-#include "platform/common/seam_rules.h"
 
 namespace jlz::sim {
 using platform::WindowHandle;
@@ -18,23 +16,23 @@ bool LooksLikeIcon(const platform::Bytes& ico) {
 
 }  // namespace
 
-bool SimHost::AddTrayIcon(WindowHandle window, std::uint32_t id, std::uint32_t callback_message,
-                          const platform::Bytes& ico, const std::string& tip) {
+bool SimHost::DoAddTrayIcon(WindowHandle window, std::uint32_t id, std::uint32_t callback_message,
+                            const platform::Bytes& ico, const std::string& tip) {
   if (!LooksLikeIcon(ico)) return false;
   for (const TrayIcon& icon : tray_) {
     if (icon.window == window && icon.id == id) return false;
   }
-  tray_.push_back({window, id, callback_message, ico, common::CutTrayTip(tip)});
+  tray_.push_back({window, id, callback_message, ico, tip});
   return true;
 }
 
-bool SimHost::ModifyTrayIcon(WindowHandle window, std::uint32_t id, const platform::Bytes& ico,
-                             const std::string& tip) {
+bool SimHost::DoModifyTrayIcon(WindowHandle window, std::uint32_t id, const platform::Bytes& ico,
+                               const std::string& tip) {
   if (!LooksLikeIcon(ico)) return false;
   for (TrayIcon& icon : tray_) {
     if (icon.window == window && icon.id == id) {
       icon.ico = ico;
-      icon.tip = common::CutTrayTip(tip);
+      icon.tip = tip;
       return true;
     }
   }

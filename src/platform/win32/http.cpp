@@ -1,5 +1,6 @@
-// The HTTP read on WinINet: a direct connection with the program's user
-// agent, an HTTP/1.0 GET that neither reads nor writes the cache, and the
+// The HTTP read on WinINet: a direct connection with the request's user
+// agent, an HTTP/1.0 GET with the request's header lines that neither reads
+// nor writes the cache, and the
 // process's cookie store, which the browser controls share. The request is
 // built from its parts (connection, request, send) rather than by
 // InternetOpenUrlA, whose WinINet may keep HTTP/1.1 whatever the session
@@ -12,32 +13,22 @@
 
 #include <wininet.h>
 
-#include <cctype>
-#include <string_view>
+#include <string>
 #include <vector>
 
-#include "platform/vocabulary.h"
+#include "browser/text_rules.h"
 #include "platform/win32/win32_host.h"
 
 namespace jlz::win32 {
 namespace {
 
-constexpr char kUserAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 // After the wait gives up, how long the transfer's thread has to notice its
 // closed handles before it is left to end on its own.
 constexpr DWORD kWorkerEndWaitMs = 2'000;
 
-bool HasScheme(std::string_view address, std::string_view scheme) {
-  if (address.size() <= scheme.size() || address[scheme.size()] != ':') return false;
-  for (size_t i = 0; i < scheme.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(address[i])) != scheme[i]) return false;
-  }
-  return true;
-}
-
-void SetTimeouts(HINTERNET session) {
-  DWORD connect = platform::kHttpConnectTimeoutMs;
-  DWORD transfer = platform::kHttpTotalTimeoutMs;
+void SetTimeouts(HINTERNET session, const platform::HttpRequest& request) {
+  DWORD connect = request.connect_timeout_ms;
+  DWORD transfer = request.total_timeout_ms;
   InternetSetOptionA(session, INTERNET_OPTION_CONNECT_TIMEOUT, &connect, sizeof connect);
   InternetSetOptionA(session, INTERNET_OPTION_SEND_TIMEOUT, &transfer, sizeof transfer);
   InternetSetOptionA(session, INTERNET_OPTION_RECEIVE_TIMEOUT, &transfer, sizeof transfer);
@@ -81,7 +72,7 @@ bool Crack(const std::string& url, Target& target) {
 // threads to let go deletes the transfer.
 class Transfer {
  public:
-  explicit Transfer(std::string url) : url_(std::move(url)) { InitializeCriticalSection(&lock_); }
+  explicit Transfer(platform::HttpRequest read) : read_(std::move(read)) { InitializeCriticalSection(&lock_); }
   Transfer(const Transfer&) = delete;
   Transfer& operator=(const Transfer&) = delete;
 
@@ -138,25 +129,32 @@ class Transfer {
 
   void Read() {
     Target target;
-    if (!Crack(url_, target)) return;
+    if (!Crack(read_.address, target)) return;
     // The handles are used through these copies: the recorded ones belong
     // to the lock, and the GUI thread may close them at any time.
-    const HINTERNET session = InternetOpenA(kUserAgent, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+    const HINTERNET session =
+        InternetOpenA(std::string(read_.user_agent).c_str(), INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
     if (!Record(session_, session)) return;
-    SetTimeouts(session);
+    SetTimeouts(session, read_);
     const HINTERNET connection =
         InternetConnectA(session, target.host.c_str(), target.port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
     if (Record(connection_, connection)) {
-      // The one Accept header, from the accept types; cookies go both ways
-      // through the process's store, as they do for the browser controls.
-      const char* accept[] = {"*/*", nullptr};
-      DWORD flags =
-          INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE | INTERNET_FLAG_NO_UI;
+      // The one Accept header comes from the accept types, so that WinINet
+      // adds none of its own; cookies go both ways through the process's
+      // store, as they do for the browser controls.
+      std::vector<const char*> accept;
+      for (const platform::HttpHeader& header : read_.headers) {
+        if (text::EqualsIgnoreCase(header.name, "Accept")) accept.push_back(header.value);
+      }
+      accept.push_back(nullptr);
+      DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_UI;
       if (target.secure) flags |= INTERNET_FLAG_SECURE;
       const HINTERNET request =
-          HttpOpenRequestA(connection, "GET", target.object.c_str(), "HTTP/1.0", nullptr, accept, flags, 0);
+          HttpOpenRequestA(connection, "GET", target.object.c_str(), "HTTP/1.0", nullptr, accept.data(), flags, 0);
       // The status is not looked at: an error page's body is the answer too.
-      if (Record(request_, request) && HttpSendRequestA(request, nullptr, 0, nullptr, 0)) ReadBody(request);
+      if (Record(request_, request) && AddHeaders(request) && HttpSendRequestA(request, nullptr, 0, nullptr, 0)) {
+        ReadBody(request);
+      }
     }
     EnterCriticalSection(&lock_);
     CloseRecorded(request_);
@@ -165,21 +163,35 @@ class Transfer {
     LeaveCriticalSection(&lock_);
   }
 
+  // The request's header lines other than Accept, each replacing any
+  // WinINet would send of its own.
+  bool AddHeaders(HINTERNET request) const {
+    for (const platform::HttpHeader& header : read_.headers) {
+      if (text::EqualsIgnoreCase(header.name, "Accept")) continue;
+      const std::string line = std::string(header.name) + ": " + header.value + "\r\n";
+      if (!HttpAddRequestHeadersA(request, line.c_str(), static_cast<DWORD>(line.size()),
+                                  HTTP_ADDREQ_FLAG_ADD | HTTP_ADDREQ_FLAG_REPLACE)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
   void ReadBody(HINTERNET request) {
     char buffer[16384];
     DWORD got = 0;
     // A closed handle makes the read fail: what arrived stays the answer.
     while (InternetReadFile(request, buffer, sizeof buffer, &got) && got > 0) {
       EnterCriticalSection(&lock_);
-      const size_t room = platform::kHttpMaxBodyBytes - body_.size();
+      const size_t room = read_.max_body_bytes - body_.size();
       body_.insert(body_.end(), buffer, buffer + (got < room ? got : room));
-      const bool full = body_.size() >= platform::kHttpMaxBodyBytes;
+      const bool full = body_.size() >= read_.max_body_bytes;
       LeaveCriticalSection(&lock_);
       if (full) return;
     }
   }
 
-  const std::string url_;
+  const platform::HttpRequest read_;
   CRITICAL_SECTION lock_;
   LONG references_ = 2;  // the GUI thread's and the transfer thread's
   bool abandoned_ = false;
@@ -191,11 +203,8 @@ class Transfer {
 
 }  // namespace
 
-platform::Bytes Win32Host::HttpGet(const std::string& address) {
-  const std::string url = address.substr(0, address.find('#'));
-  // Only the web: WinINet would also open ftp and file addresses.
-  if (!HasScheme(url, "http") && !HasScheme(url, "https")) return {};
-  auto* transfer = new Transfer(url);
+platform::Bytes Win32Host::DoHttpGet(const platform::HttpRequest& request) {
+  auto* transfer = new Transfer(request);
   HANDLE thread = CreateThread(nullptr, 0, &Transfer::Run, transfer, 0, nullptr);
   if (thread == nullptr) {
     transfer->Release();
@@ -203,7 +212,7 @@ platform::Bytes Win32Host::HttpGet(const std::string& address) {
     return {};
   }
   // The windows paint and take typing meanwhile; the program's handlers wait.
-  const bool finished = WaitWithProgramEventsHeld(thread, platform::kHttpTotalTimeoutMs);
+  const bool finished = WaitWithProgramEventsHeld(thread, request.total_timeout_ms);
   if (!finished) {
     transfer->Abandon();
     WaitForSingleObject(thread, kWorkerEndWaitMs);

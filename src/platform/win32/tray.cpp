@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/common/seam_rules.h"
 #include "platform/win32/picture.h"
 #include "platform/win32/win32_host.h"
 
@@ -32,11 +31,12 @@ bool Notify(DWORD what, NOTIFYICONDATAA& data, const platform::Bytes& ico, const
   if (icon == nullptr) return false;
   data.uFlags |= NIF_TIP | NIF_ICON;
   data.hIcon = icon;
-  // The tip is cut by the seam's rule, never inside a GBK character.
-  const std::string cut = common::CutTrayTip(tip);
+  // The seam's entry point has cut the tip, never inside a GBK character;
+  // the copy still stops at the field's end.
   static_assert(sizeof data.szTip > platform::kTrayTipMaxBytes);
-  std::memcpy(data.szTip, cut.data(), cut.size());
-  data.szTip[cut.size()] = '\0';
+  const size_t bytes = std::min(tip.size(), sizeof data.szTip - 1);
+  std::memcpy(data.szTip, tip.data(), bytes);
+  data.szTip[bytes] = '\0';
   const bool done = Shell_NotifyIconA(what, &data) != FALSE;
   // The shell keeps its own copy of the icon.
   DestroyIcon(icon);
@@ -45,8 +45,8 @@ bool Notify(DWORD what, NOTIFYICONDATAA& data, const platform::Bytes& ico, const
 
 }  // namespace
 
-bool Win32Host::AddTrayIcon(platform::WindowHandle window, std::uint32_t id, std::uint32_t callback_message,
-                            const platform::Bytes& ico, const std::string& tip) {
+bool Win32Host::DoAddTrayIcon(platform::WindowHandle window, std::uint32_t id, std::uint32_t callback_message,
+                              const platform::Bytes& ico, const std::string& tip) {
   const HWND hwnd = reinterpret_cast<HWND>(window);
   if (Find(hwnd) == nullptr) return false;
   NOTIFYICONDATAA data = IconData(hwnd, id);
@@ -57,8 +57,8 @@ bool Win32Host::AddTrayIcon(platform::WindowHandle window, std::uint32_t id, std
   return true;
 }
 
-bool Win32Host::ModifyTrayIcon(platform::WindowHandle window, std::uint32_t id, const platform::Bytes& ico,
-                               const std::string& tip) {
+bool Win32Host::DoModifyTrayIcon(platform::WindowHandle window, std::uint32_t id, const platform::Bytes& ico,
+                                 const std::string& tip) {
   const HWND hwnd = reinterpret_cast<HWND>(window);
   if (!tray_.contains({hwnd, id})) return false;
   NOTIFYICONDATAA data = IconData(hwnd, id);

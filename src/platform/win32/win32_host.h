@@ -88,10 +88,6 @@ class Win32Host final : public platform::Host {
   void SetPanelPicture(platform::WindowHandle window, int index, const platform::Bytes& picture) override;
   void StartTimer(platform::WindowHandle window, int index, int period_ms) override;
   void StopTimer(platform::WindowHandle window, int index) override;
-  bool AddTrayIcon(platform::WindowHandle window, std::uint32_t id, std::uint32_t callback_message,
-                   const platform::Bytes& ico, const std::string& tip) override;
-  bool ModifyTrayIcon(platform::WindowHandle window, std::uint32_t id, const platform::Bytes& ico,
-                      const std::string& tip) override;
   bool RemoveTrayIcon(platform::WindowHandle window, std::uint32_t id) override;
   void PopupTrayMenu(platform::WindowHandle window) override;
 
@@ -125,8 +121,6 @@ class Win32Host final : public platform::Host {
   void ShellOpen(const std::string& verb, const std::string& address) override;
   void LogFailure(std::string_view kind, const std::string& message) override;
 
-  platform::Bytes HttpGet(const std::string& address) override;
-
   // --- For the host's parts -------------------------------------------------
   // The window procedure of the program's windows, and of the containers
   // (group boxes, tab pages) whose notifications go up to their window.
@@ -147,6 +141,13 @@ class Win32Host final : public platform::Host {
   void ReleaseProgramEvents();
 
  private:
+  // The seam's primitives; the entry points above them apply its rules.
+  bool DoAddTrayIcon(platform::WindowHandle window, std::uint32_t id, std::uint32_t callback_message,
+                     const platform::Bytes& ico, const std::string& tip) override;
+  bool DoModifyTrayIcon(platform::WindowHandle window, std::uint32_t id, const platform::Bytes& ico,
+                        const std::string& tip) override;
+  platform::Bytes DoHttpGet(const platform::HttpRequest& request) override;
+
   Win32Host() = default;
   void BuildControls(NativeWindow& window);
   HWND CreateControl(NativeWindow& window, int index);

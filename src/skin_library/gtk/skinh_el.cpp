@@ -48,14 +48,7 @@ std::string Scoped(std::string_view selector) {
 // The stylesheet with every rule's selectors scoped; comments are dropped,
 // statements ending in ";" (at-rules) and rule bodies are kept as they are.
 std::string ScopedToProgramWindows(std::string_view css) {
-  std::string plain;
-  for (std::size_t at = 0; at < css.size();) {
-    const std::size_t open = css.find("/*", at);
-    plain.append(css.substr(at, open - at));
-    if (open == std::string_view::npos) break;
-    const std::size_t close = css.find("*/", open + 2);
-    at = close == std::string_view::npos ? css.size() : close + 2;
-  }
+  const std::string plain = skinlib::WithoutComments(css);
   std::string out;
   for (std::size_t at = 0; at < plain.size();) {
     const std::size_t open = plain.find('{', at);

@@ -20,8 +20,12 @@ void SetFixtureFolder(std::string folder) {
   FixtureFolder() = std::move(folder);
 }
 
+std::string FixturePath(const std::string& name) {
+  return FixtureFolder() + "/" + name;
+}
+
 platform::Bytes Fixture(const std::string& name) {
-  std::ifstream in(FixtureFolder() + "/" + name, std::ios::binary);
+  std::ifstream in(FixturePath(name), std::ios::binary);
   return platform::Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 

@@ -81,7 +81,8 @@ bool IsInk(std::uint32_t colour, std::uint32_t background);
 platform::Rect InkBox(const Pixels& pixels, platform::Rect area, std::uint32_t background,
                       const std::vector<platform::Rect>& skip);
 
-// The bytes of a picture fixture.
+// The path of a picture fixture, in the host's own form, and its bytes.
+std::string FixturePath(const std::string& name);
 platform::Bytes Fixture(const std::string& name);
 
 std::string Describe(const platform::Rect& r);

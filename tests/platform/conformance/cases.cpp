@@ -15,7 +15,6 @@
 #include "case_support.h"
 #include "console/console_window.h"
 #include "console/remittance_window.h"
-#include "platform/common/seam_rules.h"
 
 namespace jlz::conformance {
 namespace {
@@ -537,7 +536,7 @@ void TrayTipCut(Rig& rig, Failures& failures) {
     const std::string shown = rig.TrayTip(window.handle(), kTrayId);
     Expect(failures, shown == row.shown,
            std::string(row.what) + ": the tip shown has " + std::to_string(shown.size()) + " bytes");
-    Expect(failures, common::CutTrayTip(row.tip) == row.shown, std::string(row.what) + ": the shared rule");
+    Expect(failures, platform::WindowSystem::CutTrayTip(row.tip) == row.shown, std::string(row.what) + ": the rule");
   }
   host.RemoveTrayIcon(window.handle(), kTrayId);
 }
@@ -587,20 +586,80 @@ bool HasLine(const std::string& head, const std::string& line) {
   return head.find("\r\n" + line + "\r\n") != std::string::npos;
 }
 
-// The captcha's request: GET over HTTP/1.0 without the fragment, the old
-// browser's user agent, any type, past every cache.
+// The captcha's request: GET over HTTP/1.0 with the agent and every header
+// line of the seam's vocabulary.
 void HttpRequestHead(Rig& rig, Failures& failures) {
   auto server = rig.Serve(Server::Kind::Answer, "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhello");
-  const platform::Bytes body = rig.host().HttpGet(server->Base() + "/User_User/Admin_VerifyCode.asp?r=1#part");
+  const platform::Bytes body = rig.host().HttpGet(server->Base() + "/User_User/Admin_VerifyCode.asp?r=1");
   Expect(failures, AsText(body) == "hello", "the body is \"" + AsText(body) + "\"");
   const std::string head = server->RequestHead();
   Expect(failures, head.rfind("GET /User_User/Admin_VerifyCode.asp?r=1 HTTP/1.0\r\n", 0) == 0,
          "the request line of\n" + head);
-  Expect(failures, HasLine(head, "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)"),
-         "the user agent in\n" + head);
-  Expect(failures, HasLine(head, "Accept: */*"), "Accept in\n" + head);
-  Expect(failures, HasLine(head, "Pragma: no-cache") || HasLine(head, "Cache-Control: no-cache"),
-         "no-cache in\n" + head);
+  const std::string agent = std::string("User-Agent: ") + platform::kHttpUserAgent;
+  Expect(failures, HasLine(head, agent), "the user agent in\n" + head);
+  for (const platform::HttpHeader& header : platform::kHttpRequestHeaders) {
+    const std::string line = std::string(header.name) + ": " + header.value;
+    Expect(failures, HasLine(head, line), line + " in\n" + head);
+  }
+}
+
+// "#" and what follows never leave the program: the request names the path
+// and the query alone, whatever the fragment holds.
+void HttpFragmentCut(Rig& rig, Failures& failures) {
+  struct Row {
+    const char* what;
+    const char* asked;
+    const char* sent;
+  };
+  const Row rows[] = {
+      {"a fragment after a query", "/User_User/Admin_VerifyCode.asp?r=1#part", "/User_User/Admin_VerifyCode.asp?r=1"},
+      {"a fragment that holds a query", "/User_User/Admin_VerifyCode.asp#part?r=1", "/User_User/Admin_VerifyCode.asp"},
+      {"an empty fragment", "/User_User/Admin_VerifyCode.asp#", "/User_User/Admin_VerifyCode.asp"},
+  };
+  for (const Row& row : rows) {
+    auto server = rig.Serve(Server::Kind::Answer, "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok");
+    const std::string body = AsText(rig.host().HttpGet(server->Base() + row.asked));
+    Expect(failures, body == "ok", std::string(row.what) + ": the body is \"" + body + "\"");
+    const std::string head = server->RequestHead();
+    Expect(failures, head.rfind(std::string("GET ") + row.sent + " HTTP/1.0\r\n", 0) == 0,
+           std::string(row.what) + ": the request line of\n" + head);
+  }
+}
+
+// Only http and https addresses are read, their scheme in any letter case:
+// another scheme, or none, gives nothing and reaches no server. The one-shot
+// server's request is the web address's, read after all the others.
+void HttpSchemeRefused(Rig& rig, Failures& failures) {
+  auto server = rig.Serve(Server::Kind::Answer, "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok");
+  const std::string authority = server->Base().substr(std::string_view("http://").size());
+  const std::string file = FixturePath("picture.bmp");
+  const std::string refused[] = {
+      "ftp://" + authority + "/refused",
+      (file.starts_with("/") ? "file://" : "file:///") + file,
+      authority + "/refused",
+      "httpx://" + authority + "/refused",
+      "http:/" + authority + "/refused",
+  };
+  for (const std::string& address : refused) {
+    const std::string body = AsText(rig.host().HttpGet(address));
+    Expect(failures, body.empty(), address + " gave " + std::to_string(body.size()) + " bytes");
+  }
+  const std::string body = AsText(rig.host().HttpGet("HTTP://" + authority + "/accepted"));
+  Expect(failures, body == "ok", "the upper-case scheme gave \"" + body + "\"");
+  const std::string head = server->RequestHead();
+  Expect(failures, head.rfind("GET /accepted HTTP/1.0\r\n", 0) == 0, "the server took\n" + head);
+}
+
+// A body beyond the seam's bound is cut there: the read keeps its first
+// kHttpMaxBodyBytes bytes.
+void HttpBodyBound(Rig& rig, Failures& failures) {
+  std::string sent(platform::kHttpMaxBodyBytes + 64 * 1024, '\0');
+  for (size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<char>('a' + i % 26);
+  auto server = rig.Serve(Server::Kind::Answer, "HTTP/1.0 200 OK\r\n\r\n" + sent);
+  const std::string body = AsText(rig.host().HttpGet(server->Base() + "/big"));
+  Expect(failures, body.size() == platform::kHttpMaxBodyBytes,
+         "the body has " + std::to_string(body.size()) + " bytes");
+  Expect(failures, sent.compare(0, body.size(), body) == 0, "the body is not the answer's first bytes");
 }
 
 // A cookie that an answer set goes back with the next request to that host
@@ -932,14 +991,20 @@ std::vector<Case> BuildTable() {
   table.push_back(
       {"tree.registered-messages", "one number per name in any case, from 0xC000 up", {}, RegisteredMessageNumbers});
   table.push_back({"http.request-head",
-                   "GET over HTTP/1.0, the old user agent, Accept: */*, no-cache",
-                   {Need::Network},
+                   "GET over HTTP/1.0 with the agent and header lines of the seam's vocabulary",
+                   {Need::Server},
                    HttpRequestHead});
+  table.push_back({"http.fragment-cut", "the fragment never reaches the server", {Need::Server}, HttpFragmentCut});
+  table.push_back({"http.scheme-refused",
+                   "only http and https addresses are read, in any letter case",
+                   {Need::Server},
+                   HttpSchemeRefused});
+  table.push_back({"http.body-bound", "a body is cut at the seam's bound", {Need::Server}, HttpBodyBound});
   table.push_back(
       {"http.cookies", "a cookie an answer set goes back with the next request", {Need::Network}, HttpCookies});
   table.push_back({"http.partial-bodies",
                    "an error page, a broken transfer and nothing at all are the answer",
-                   {Need::Network},
+                   {Need::Server},
                    HttpPartialBodies});
   table.push_back({"http.silent-server",
                    "a silent server ends within the bound while the window paints",

@@ -84,8 +84,12 @@
 //                 Winsock sockets): Answer takes one connection, reads the
 //                 request's head and sends `answer` as it is (which may be
 //                 a broken transfer), then closes; Silent accepts nothing and
-//                 leaves the connection in the system's backlog. Only called
-//                 when Lacks(Network) is empty.
+//                 leaves the connection in the system's backlog. On the
+//                 in-memory host an Answer server is scripted: it takes the
+//                 first request the host's primitive is handed for its
+//                 address, writes it as the head that would go on the wire,
+//                 and answers with the body of `answer`. Only called when
+//                 Lacks(Server) is empty; Silent only when Lacks(Network) is.
 
 #include <cstdint>
 #include <functional>
@@ -103,7 +107,8 @@ namespace jlz::conformance {
 enum class Need {
   Screen,   // pixels read back from the screen
   Focus,    // a keyboard focus, Tab and Shift+Tab
-  Network,  // real servers on 127.0.0.1 and a real HTTP read
+  Server,   // a server that takes the HTTP read's request and answers it
+  Network,  // real connections: a silent server, the browsers' cookie store
 };
 
 enum class Key { Tab, ShiftTab, Enter, Escape };

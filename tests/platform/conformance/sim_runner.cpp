@@ -1,12 +1,15 @@
 // The conformance table on the in-memory host: time is its virtual clock,
 // the user is its scripted user, and what a window system would answer is
 // what the host keeps, because it has no other. It draws no pixels, keeps
-// no keyboard focus and sends no request over a network.
+// no keyboard focus and sends no request over a network: its servers are
+// scripted, and see the request its HTTP primitive is handed.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
+#include <memory>
 
 #include "case_support.h"
 #include "platform/sim/sim_host.h"
@@ -15,9 +18,53 @@
 namespace jlz::conformance {
 namespace {
 
+// What a scripted server saw and answers; it outlives the case's server,
+// since the host keeps the function that reaches it.
+struct ScriptedExchange {
+  std::string answer;
+  std::string head;
+  bool taken = false;
+};
+
+class ScriptedServer final : public Server {
+ public:
+  ScriptedServer(int port, std::shared_ptr<ScriptedExchange> exchange) : port_(port), exchange_(std::move(exchange)) {}
+  std::string Base() const override { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::string RequestHead() override { return exchange_->head; }
+
+ private:
+  int port_;
+  std::shared_ptr<ScriptedExchange> exchange_;
+};
+
+// The authority of an address: what stands between "://" and the path.
+std::string AuthorityOf(const std::string& address) {
+  const size_t start = address.find("://");
+  if (start == std::string::npos) return "";
+  return address.substr(start + 3, address.find_first_of("/?", start + 3) - start - 3);
+}
+
+// The request as it would go on the wire: the request line, the host, the
+// agent and the header lines the host's primitive was handed.
+std::string WireHead(const platform::HttpRequest& request) {
+  const std::string authority = AuthorityOf(request.address);
+  const size_t path = request.address.find("://") + 3 + authority.size();
+  std::string target = request.address.substr(path);
+  if (target.empty() || target.front() != '/') target.insert(0, "/");
+  std::string head = "GET " + target + " HTTP/1.0\r\nHost: " + authority + "\r\n";
+  head += "User-Agent: " + std::string(request.user_agent) + "\r\n";
+  for (const platform::HttpHeader& header : request.headers) {
+    head += std::string(header.name) + ": " + header.value + "\r\n";
+  }
+  return head + "\r\n";
+}
+
 class SimRig final : public Rig {
  public:
-  SimRig() { ArmMessageBox(); }
+  SimRig() {
+    ArmMessageBox();
+    host_.ServeHttp([this](const platform::HttpRequest& request) { return Answer(request); });
+  }
 
   const char* HostName() const override { return "sim"; }
   platform::Host& host() override { return host_; }
@@ -25,8 +72,10 @@ class SimRig final : public Rig {
     switch (need) {
       case Need::Screen: return "the in-memory host draws no pixels: it keeps controls as plain objects";
       case Need::Focus: return "the in-memory host keeps no keyboard focus, so there is no Tab order to walk";
+      case Need::Server: return "";
       case Need::Network:
-        return "the in-memory host answers HTTP from a script by address and sends no request over a network";
+        return "the in-memory host sends no request over a network: its scripted servers answer at once (none "
+               "stays silent) and it keeps no cookie store";
     }
     return "unknown need";
   }
@@ -133,9 +182,31 @@ class SimRig final : public Rig {
     return true;
   }
 
-  std::unique_ptr<Server> Serve(Server::Kind, std::string) override { return nullptr; }
+  std::unique_ptr<Server> Serve(Server::Kind kind, std::string answer) override {
+    if (kind == Server::Kind::Silent) return nullptr;
+    const int port = next_port_++;
+    auto exchange = std::make_shared<ScriptedExchange>();
+    exchange->answer = std::move(answer);
+    exchanges_[port] = exchange;
+    return std::make_unique<ScriptedServer>(port, std::move(exchange));
+  }
 
  private:
+  // A one-shot server's answer: the body of its answer to the first request
+  // for its address, nothing to any later one (its connection is gone).
+  platform::Bytes Answer(const platform::HttpRequest& request) {
+    const std::string authority = AuthorityOf(request.address);
+    const size_t colon = authority.rfind(':');
+    const auto found = exchanges_.find(colon == std::string::npos ? -1 : std::atoi(authority.c_str() + colon + 1));
+    if (found == exchanges_.end() || found->second->taken) return {};
+    ScriptedExchange& exchange = *found->second;
+    exchange.taken = true;
+    exchange.head = WireHead(request);
+    const size_t body = exchange.answer.find("\r\n\r\n");
+    if (body == std::string::npos) return {};
+    return platform::Bytes(exchange.answer.begin() + static_cast<std::ptrdiff_t>(body + 4), exchange.answer.end());
+  }
+
   sim::SimWindow* Window(platform::WindowHandle handle) {
     for (sim::SimWindow* w : host_.LiveWindows()) {
       if (w->handle == handle) return w;
@@ -163,6 +234,8 @@ class SimRig final : public Rig {
   std::vector<std::pair<std::int64_t, std::function<void()>>> agenda_;
   bool box_up_ = false;
   bool box_answered_ = false;
+  std::map<int, std::shared_ptr<ScriptedExchange>> exchanges_;
+  int next_port_ = 40000;
 };
 
 }  // namespace

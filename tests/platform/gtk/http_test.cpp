@@ -1,6 +1,9 @@
-// The HTTP read against a one-shot server on 127.0.0.1: the request as the
-// captcha needs it, cookies through the hooks, and answers that are errors,
-// broken, too large, slow or absent, and redirects to another host.
+// The Linux host's HTTP read against a one-shot server on 127.0.0.1, in
+// what only this host does: its trace of a read without a whole answer, the
+// redirects it follows itself (cookies per step, the seam's rules for each
+// new address), and its wait beside the main loop. The request's head, the
+// fragment, the schemes, the bound and the answers every host gives are
+// rows of the conformance table (tests/platform/conformance).
 
 #include "platform/gtk/http.h"
 
@@ -20,45 +23,9 @@ std::string AsText(const platform::Bytes& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-TEST(HttpTest, SendsTheCaptchaRequestAndSharesCookies) {
-  OneShotServer server("HTTP/1.0 200 OK\r\nSet-Cookie: ASPSESSIONID=abc; path=/\r\nContent-Length: 5\r\n\r\nhello");
-  std::vector<std::string> taken;
-  CookieHooks cookies{[](const std::string&) { return std::string("ASPSESSIONID=old"); },
-                      [&](const std::string&, const std::vector<std::string>& set) { taken = set; }};
-  const platform::Bytes body = HttpGetBytes(server.Base() + "/User_User/Admin_VerifyCode.asp?r=1#part", cookies);
-  EXPECT_EQ(AsText(body), "hello");
-  const std::string& r = server.request;
-  EXPECT_EQ(r.rfind("GET /User_User/Admin_VerifyCode.asp?r=1 HTTP/1.0\r\n", 0), 0u) << r;
-  for (const char* header : {"User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\n", "Accept: */*\r\n",
-                             "Pragma: no-cache\r\n", "Cache-Control: no-cache\r\n", "Cookie: ASPSESSIONID=old\r\n"}) {
-    EXPECT_NE(r.find(header), std::string::npos) << header << " in\n" << r;
-  }
-  EXPECT_EQ(taken, std::vector<std::string>{"ASPSESSIONID=abc; path=/"});
-}
-
-TEST(HttpTest, WhateverArrivesIsTheAnswer) {
-  struct Case {
-    const char* what;
-    std::string answer;
-    std::string body;
-  };
-  const Case cases[] = {
-      {"an error page", "HTTP/1.0 404 Not Found\r\nContent-Length: 7\r\n\r\nmissing", "missing"},
-      {"a transfer broken part-way", "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\npartial", "partial"},
-      {"nothing at all", "", ""},
-  };
-  for (const Case& c : cases) {
-    OneShotServer server(c.answer);
-    EXPECT_EQ(AsText(HttpGetBytes(server.Base() + "/x", {})), c.body) << c.what;
-  }
-}
-
-TEST(HttpTest, BoundedBodyAndOnlyWebAddresses) {
-  OneShotServer server("HTTP/1.0 200 OK\r\n\r\n" + std::string(4096, 'x'));
-  HttpLimits limits;
-  limits.max_body_bytes = 1000;
-  EXPECT_LE(HttpGetBytes(server.Base() + "/big", {}, limits).size(), 1000u);
-  EXPECT_TRUE(HttpGetBytes("file:///etc/passwd", {}).empty());
+// The request the seam's entry point makes of a web address.
+platform::HttpRequest Request(const std::string& address) {
+  return platform::HttpRequest::For(address).value();
 }
 
 // What the structured log received: the JLZ_FAILURE and MESSAGE fields of
@@ -99,7 +66,7 @@ TEST(HttpTest, AReadWithoutAWholeAnswerIsLogged) {
   for (const Case& c : cases) {
     g_logged.clear();
     OneShotServer server(c.answer);
-    HttpGetBytes(server.Base() + "/User_User/Admin_VerifyCode.asp?user=someone", cookies);
+    HttpGetBytes(Request(server.Base() + "/User_User/Admin_VerifyCode.asp?user=someone"), cookies);
     ASSERT_EQ(g_logged.size(), c.logged ? 1u : 0u) << c.what;
     if (!c.logged) continue;
     EXPECT_EQ(g_logged[0].first, "no-answer") << c.what;
@@ -123,7 +90,7 @@ TEST(HttpTest, EachRedirectStepHasTheCookiesOfItsOwnHost) {
                       [&](const std::string& address, const std::vector<std::string>& set) {
                         for (const std::string& line : set) taken.emplace_back(address, line);
                       }};
-  const platform::Bytes body = HttpGetBytes(office.Base() + "/User_User/Admin_VerifyCode.asp", cookies);
+  const platform::Bytes body = HttpGetBytes(Request(office.Base() + "/User_User/Admin_VerifyCode.asp"), cookies);
   EXPECT_EQ(AsText(body), "pic");
   EXPECT_NE(office.request.find("Cookie: for=127.0.0.1\r\n"), std::string::npos) << office.request;
   EXPECT_EQ(other.request.rfind("GET /picture HTTP/1.0\r\n", 0), 0u) << other.request;
@@ -132,6 +99,16 @@ TEST(HttpTest, EachRedirectStepHasTheCookiesOfItsOwnHost) {
       {office.Base() + "/User_User/Admin_VerifyCode.asp", "own=1; path=/"},
       {other.Base() + "/picture", "ASPSESSIONID=planted; path=/"}};
   EXPECT_EQ(taken, expected);
+}
+
+// A redirect is followed only to a web address: one elsewhere (a file, an
+// ftp server) leaves the redirect's own answer as the read's.
+TEST(HttpTest, ARedirectAwayFromTheWebIsNotFollowed) {
+  for (const char* location : {"file:///etc/hostname", "ftp://127.0.0.1/x"}) {
+    OneShotServer server(std::string("HTTP/1.0 302 Found\r\nLocation: ") + location +
+                         "\r\nContent-Length: 5\r\n\r\nmoved");
+    EXPECT_EQ(AsText(HttpGetBytes(Request(server.Base() + "/x"), {})), "moved") << location;
+  }
 }
 
 // The transfer runs beside the main loop: while a slow server takes its
@@ -150,7 +127,7 @@ TEST(HttpTest, TheLoopRunsWhileASlowAnswerComes) {
       &ticks);
   int rounds = 0;
   const gint64 start = g_get_monotonic_time();
-  const platform::Bytes body = HttpGetBytes(slow.Base() + "/x", {}, {}, [&](const std::function<bool()>& done) {
+  const platform::Bytes body = HttpGetBytes(Request(slow.Base() + "/x"), {}, [&](const std::function<bool()>& done) {
     while (!done()) {
       g_main_context_iteration(nullptr, TRUE);
       ++rounds;
@@ -161,25 +138,6 @@ TEST(HttpTest, TheLoopRunsWhileASlowAnswerComes) {
   EXPECT_EQ(AsText(body), "slow");
   EXPECT_GE(waited_ms, 700);
   EXPECT_GE(ticks, 10) << "the loop stood still during the read (" << rounds << " rounds)";
-}
-
-// A server that accepts and never answers holds the read no longer than its
-// total bound, and the loop keeps running meanwhile.
-TEST(HttpTest, ASilentServerEndsAtTheTotalBound) {
-  OneShotServer silent("", OneShotServer::Behaviour::Silent);
-  HttpLimits limits;
-  limits.total_ms = 1000;
-  int rounds = 0;
-  const gint64 start = g_get_monotonic_time();
-  const platform::Bytes body = HttpGetBytes(silent.Base() + "/x", {}, limits, [&](const std::function<bool()>& done) {
-    while (!done()) {
-      g_main_context_iteration(nullptr, TRUE);
-      ++rounds;
-    }
-  });
-  EXPECT_TRUE(body.empty());
-  EXPECT_LT(g_get_monotonic_time() - start, 3 * G_USEC_PER_SEC);
-  EXPECT_GE(rounds, 1);
 }
 
 }  // namespace

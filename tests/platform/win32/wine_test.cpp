@@ -16,6 +16,7 @@
 
 #include "e2e/private_network.h"
 #include "e2e/process.h"
+#include "platform/vocabulary.h"
 #include "support/raw_server.h"
 #include "wine_support.h"
 
@@ -125,7 +126,7 @@ TEST_F(Wine, HttpSendsTheAgentAndTheProcessCookiesAndSkipsTheCache) {
   EXPECT_NE(output.find("bytes 4\nbody 41424344"), std::string::npos) << output;
   const std::string& head = server.request;
   EXPECT_EQ(head.rfind("GET /User_User/Admin_VerifyCode.asp HTTP/1.", 0), 0u) << head;
-  EXPECT_NE(head.find("User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\n"), std::string::npos) << head;
+  EXPECT_NE(head.find(std::string("User-Agent: ") + jlz::platform::kHttpUserAgent + "\r\n"), std::string::npos) << head;
   EXPECT_NE(head.find("Accept: */*\r\n"), std::string::npos) << head;
   EXPECT_NE(head.find("Cookie: jlzsession=abc123"), std::string::npos) << head;
   EXPECT_NE(head.find("no-cache"), std::string::npos) << head;

@@ -3,6 +3,7 @@
 
 #include "captcha.h"
 #include "pages.h"
+#include "platform/vocabulary.h"
 #include "support.h"
 
 namespace backoffice::testing {
@@ -92,10 +93,10 @@ TEST(CaptchaPicture, ClientsHttp10RequestWithTheSessionCookieGetsThePicture) {
   Browser browser(server.port());
   ASSERT_TRUE(browser.Get("/User_User/Admin_Login.asp").ok);
   const RawExchange exchange = ExchangeRaw(server.port(),
-                                           "GET /User_User/Admin_VerifyCode.asp HTTP/1.0\r\n"
-                                           "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\n"
-                                           "Accept: */*\r\nPragma: no-cache\r\nHost: 127.0.0.1\r\n"
-                                           "Cookie: " +
+                                           std::string("GET /User_User/Admin_VerifyCode.asp HTTP/1.0\r\n") +
+                                               "User-Agent: " + jlz::platform::kHttpUserAgent + "\r\n" +
+                                               "Accept: */*\r\nPragma: no-cache\r\nHost: 127.0.0.1\r\n"
+                                               "Cookie: " +
                                                std::string(kSessionCookie) + "=" + browser.session() + "\r\n\r\n",
                                            std::chrono::milliseconds(5000));
   EXPECT_TRUE(exchange.closed);

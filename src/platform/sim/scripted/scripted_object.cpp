@@ -3,14 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "browser/text_rules.h"
+
 namespace jlz::sim {
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  return lower;
-}
 
 const char* KindName(RecordedCall::Kind kind) {
   switch (kind) {
@@ -31,37 +27,37 @@ std::vector<std::string> CallLog::Lines() const {
 
 int CallLog::Count(const std::string& object, RecordedCall::Kind kind, const std::string& member) const {
   return static_cast<int>(std::count_if(calls_.begin(), calls_.end(), [&](const RecordedCall& call) {
-    return call.object == object && call.kind == kind && Lower(call.member) == Lower(member);
+    return call.object == object && call.kind == kind && text::AsciiLowered(call.member) == text::AsciiLowered(member);
   }));
 }
 
 ScriptedObject& ScriptedObject::Set(const std::string& member, Variant value) {
-  values_[Lower(member)] = std::move(value);
+  values_[text::AsciiLowered(member)] = std::move(value);
   return *this;
 }
 
 ScriptedObject& ScriptedObject::SetObject(const std::string& member, ScriptedObject* object) {
-  objects_[Lower(member)] = object;
+  objects_[text::AsciiLowered(member)] = object;
   return *this;
 }
 
 ScriptedObject& ScriptedObject::SetMethod(const std::string& member, Method method) {
-  methods_[Lower(member)] = std::move(method);
+  methods_[text::AsciiLowered(member)] = std::move(method);
   return *this;
 }
 
 ScriptedObject& ScriptedObject::SetReadOnly(const std::string& member) {
-  read_only_[Lower(member)] = true;
+  read_only_[text::AsciiLowered(member)] = true;
   return *this;
 }
 
 ScriptedObject& ScriptedObject::SetTyped(const std::string& member, Conversion convert) {
-  conversions_[Lower(member)] = std::move(convert);
+  conversions_[text::AsciiLowered(member)] = std::move(convert);
   return *this;
 }
 
 std::optional<Variant> ScriptedObject::Value(const std::string& member) const {
-  const auto found = values_.find(Lower(member));
+  const auto found = values_.find(text::AsciiLowered(member));
   if (found == values_.end()) return std::nullopt;
   return found->second;
 }
@@ -80,7 +76,7 @@ void ScriptedObject::Record(RecordedCall::Kind kind, std::string_view member, st
 
 std::optional<Variant> ScriptedObject::DoGet(std::string_view member) {
   Record(RecordedCall::Kind::Get, member, {});
-  const std::string name = Lower(member);
+  const std::string name = text::AsciiLowered(member);
   if (const auto object = objects_.find(name); object != objects_.end()) {
     return object->second != nullptr ? Variant(DispatchRef::Share(object->second)) : Variant();
   }
@@ -90,7 +86,7 @@ std::optional<Variant> ScriptedObject::DoGet(std::string_view member) {
 
 bool ScriptedObject::DoPut(std::string_view member, const Variant& value) {
   Record(RecordedCall::Kind::Put, member, std::span(&value, 1));
-  const std::string name = Lower(member);
+  const std::string name = text::AsciiLowered(member);
   if (read_only_.count(name) != 0) return false;
   if (const auto typed = conversions_.find(name); typed != conversions_.end()) {
     auto converted = typed->second(value);
@@ -104,7 +100,7 @@ bool ScriptedObject::DoPut(std::string_view member, const Variant& value) {
 
 std::optional<Variant> ScriptedObject::DoCall(std::string_view member, std::span<const Variant> args) {
   Record(RecordedCall::Kind::Call, member, args);
-  const auto method = methods_.find(Lower(member));
+  const auto method = methods_.find(text::AsciiLowered(member));
   if (method == methods_.end()) return std::nullopt;
   return method->second(args);
 }
@@ -134,11 +130,11 @@ ScriptedObject& ObjectPool::MakeCollection(const std::string& label, const std::
   });
   collection.SetMethod("tags", [this, label, items](std::span<const Variant> args) -> std::optional<Variant> {
     if (args.empty()) return std::nullopt;
-    const std::string wanted = Lower(args[0].ToText().value_or(""));
+    const std::string wanted = text::AsciiLowered(args[0].ToText().value_or(""));
     std::vector<ScriptedObject*> matching;
     for (ScriptedObject* item : items) {
       const auto tag = item->Value("tagName");
-      if (tag && Lower(tag->ToText().value_or("")) == wanted) matching.push_back(item);
+      if (tag && text::AsciiLowered(tag->ToText().value_or("")) == wanted) matching.push_back(item);
     }
     return Variant(DispatchRef::Share(&MakeCollection(label + ".tags(" + wanted + ")", matching)));
   });

@@ -132,7 +132,7 @@ TEST_F(SessionTest, LogsInToTheBackOfficeWithTheCaptchaOfThePagesSession) {
   const WindowHandle browser = OpenBrowser(base + "Admin_Login.asp");
   ASSERT_TRUE(WaitForPage(browser));
   // A read outside the page's session draws a captcha for another session.
-  ASSERT_FALSE(gtk::HttpGetBytes(base + "Admin_VerifyCode.asp", {}).empty());
+  ASSERT_FALSE(gtk::HttpGetBytes(platform::HttpRequest::For(base + "Admin_VerifyCode.asp").value(), {}).empty());
   const auto log_in = [&] {
     page->AttachToWindow(browser);
     page->SetTextInputValue(1, backoffice::kDemoAccount);
@@ -156,13 +156,17 @@ TEST_F(SessionTest, LogsInToTheBackOfficeWithTheCaptchaOfThePagesSession) {
 using jlz::testing::RawServer;
 
 TEST(HttpReadTest, ServersThatNeverAnswerOrStopHalfWay) {
-  gtk::HttpLimits limits;
-  limits.connect_ms = 2000;
-  limits.total_ms = 1000;
+  // The seam's request with shorter bounds, so that the silent server costs a second.
+  const auto request = [](const std::string& address) {
+    platform::HttpRequest shortened = platform::HttpRequest::For(address).value();
+    shortened.connect_timeout_ms = 2000;
+    shortened.total_timeout_ms = 1000;
+    return shortened;
+  };
   RawServer silent("", RawServer::Behaviour::Silent);  // the connection waits in the backlog
-  EXPECT_TRUE(gtk::HttpGetBytes(silent.Base() + "/x", {}, limits).empty());
+  EXPECT_TRUE(gtk::HttpGetBytes(request(silent.Base() + "/x"), {}).empty());
   RawServer half("HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nhalf");
-  const platform::Bytes body = gtk::HttpGetBytes(half.Base() + "/x", {}, limits);
+  const platform::Bytes body = gtk::HttpGetBytes(request(half.Base() + "/x"), {});
   EXPECT_EQ(std::string(body.begin(), body.end()), "half");
 }
 
