@@ -11,10 +11,15 @@
 namespace jlz::testing {
 namespace {
 
-// Runs the main loop until `done` holds or `ms` pass; whether it came to hold.
-template <typename Done>
-bool PumpUntil(Done done, int ms) {
-  const gint64 deadline = g_get_monotonic_time() + gint64{ms} * 1000;
+std::string ShotPath(const std::string& name) {
+  std::filesystem::create_directories(JLZ_SCREENSHOTS);
+  return std::string(JLZ_SCREENSHOTS) + "/" + name + ".png";
+}
+
+}  // namespace
+
+bool PumpUntil(const std::function<bool()>& done, int max_ms) {
+  const gint64 deadline = g_get_monotonic_time() + gint64{max_ms} * 1000;
   while (!done()) {
     if (g_get_monotonic_time() >= deadline) return false;
     for (int i = 0; i < 1000 && g_main_context_iteration(nullptr, FALSE); ++i) {
@@ -25,12 +30,9 @@ bool PumpUntil(Done done, int ms) {
   return true;
 }
 
-std::string ShotPath(const std::string& name) {
-  std::filesystem::create_directories(JLZ_SCREENSHOTS);
-  return std::string(JLZ_SCREENSHOTS) + "/" + name + ".png";
+void PumpFor(int ms) {
+  PumpUntil([] { return false; }, ms);
 }
-
-}  // namespace
 
 bool XdoTool(const std::string& arguments) {
   const std::string command = "xdotool " + arguments;

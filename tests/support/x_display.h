@@ -6,10 +6,16 @@
 #include <cairo.h>
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace jlz::testing {
+
+// Runs the main loop until `done` holds or `max_ms` pass; whether it came to hold.
+bool PumpUntil(const std::function<bool()>& done, int max_ms = 10000);
+// Runs the main loop for `ms`.
+void PumpFor(int ms);
 
 // Runs "xdotool <arguments>" while the main loop keeps running, so that this
 // process's windows answer it, then lets the loop run 100 ms more for the

@@ -12,13 +12,14 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cctype>
 #include <charconv>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "browser/text_rules.h"
 
 namespace backoffice {
 
@@ -167,8 +168,7 @@ class LimitedStream : public httplib::Stream {
 bool Arrived(const std::string& bytes) {
   const std::size_t head_end = bytes.find("\r\n\r\n");
   if (head_end == std::string::npos) return false;
-  std::string head = bytes.substr(0, head_end + 2);
-  std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+  const std::string head = jlz::text::AsciiLowered(std::string_view(bytes).substr(0, head_end + 2));
   const std::size_t length_at = head.find("\r\ncontent-length:");
   if (length_at == std::string::npos) return true;
   const std::size_t value = head.find_first_not_of(" \t", length_at + 17);

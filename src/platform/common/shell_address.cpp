@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
+
+#include "browser/text_rules.h"
 
 namespace jlz::common {
 namespace {
@@ -10,17 +11,11 @@ namespace {
 constexpr std::string_view kMailto = "mailto:";
 constexpr std::array kKeptMailFields{std::string_view("subject"), std::string_view("body")};
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(b)) == a;  // a: the prefix, in lower case
-         });
-}
-
 // "subject=..." keeps its place when its name is one of the kept fields.
 bool KeptMailField(std::string_view field) {
   const std::string_view name = field.substr(0, field.find('='));
   return std::any_of(kKeptMailFields.begin(), kKeptMailFields.end(),
-                     [&](std::string_view kept) { return name.size() == kept.size() && StartsWithNoCase(name, kept); });
+                     [&](std::string_view kept) { return text::EqualsIgnoreCase(name, kept); });
 }
 
 std::string KeptMailFields(std::string_view address) {
@@ -53,7 +48,7 @@ size_t NextAddress(std::string_view line, size_t from) {
     while (start > from && SchemeCharacter(line[start - 1])) --start;
   }
   for (size_t at = from; at < line.size() && at < start; ++at) {
-    if (StartsWithNoCase(line.substr(at), kMailto)) return at;
+    if (text::StartsIgnoreCase(line.substr(at), kMailto)) return at;
   }
   return start;
 }
@@ -62,7 +57,7 @@ size_t NextAddress(std::string_view line, size_t from) {
 
 std::optional<std::string> AddressForDesktop(std::string_view address) {
   if (address.size() > kDesktopAddressMaxBytes) return std::nullopt;
-  if (StartsWithNoCase(address, kMailto)) return KeptMailFields(address);
+  if (text::StartsIgnoreCase(address, kMailto)) return KeptMailFields(address);
   return std::string(address);
 }
 

@@ -82,22 +82,6 @@ bool BrowserTest::Load(WindowHandle control, const std::string& address) {
   return WaitForPage(control, before);
 }
 
-bool PumpUntil(const std::function<bool()>& done, int max_ms) {
-  const gint64 deadline = g_get_monotonic_time() + gint64{max_ms} * 1000;
-  while (!done()) {
-    if (g_get_monotonic_time() >= deadline) return false;
-    for (int i = 0; i < 1000 && g_main_context_iteration(nullptr, FALSE); ++i) {
-    }
-    if (done()) return true;
-    g_usleep(2000);
-  }
-  return true;
-}
-
-void PumpFor(int ms) {
-  PumpUntil([] { return false; }, ms);
-}
-
 std::string Gbk(const std::string& utf8) {
   return gtk::ToGbk(utf8);
 }

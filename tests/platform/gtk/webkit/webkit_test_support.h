@@ -16,6 +16,7 @@
 
 #include "page/web_page.h"
 #include "platform/gtk/gtk_host.h"
+#include "support/x_display.h"
 
 namespace jlz::webkit::testing {
 
@@ -83,9 +84,8 @@ class BrowserTest : public ::testing::Test {
   std::vector<std::unique_ptr<Watch>> watches_;
 };
 
-// Runs the main loop until `done` or `max_ms` have passed; whether `done` holds.
-bool PumpUntil(const std::function<bool()>& done, int max_ms = 10000);
-void PumpFor(int ms);
+using jlz::testing::PumpFor;
+using jlz::testing::PumpUntil;
 // Lets layout and drawing catch up.
 inline void Settle() {
   PumpFor(100);
