@@ -257,7 +257,9 @@ TEST(ProbeTest, AttachAnswersFalseWhenThePageCannotBeCatalogued) {
   PageServer server;
   server.routes().Get("/many-inputs", [](const httplib::Request&, httplib::Response& r) {
     std::string page = "<html><head><title>many</title></head><body><form>";
-    for (int i = 0; i < 300000; ++i) page += "<input>";
+    // Hidden inputs: as many elements for the catalogue as visible ones, but
+    // nothing to lay out, so the page loads in seconds even on a busy machine.
+    for (int i = 0; i < 300000; ++i) page += "<input type=hidden>";
     r.set_content(page + "</form></body></html>", "text/html");
   });
   server.Start();
@@ -279,7 +281,7 @@ TEST(ProbeTest, AttachAnswersFalseWhenThePageCannotBeCatalogued) {
     EXPECT_EQ(answer, c.answer) << c.address;
     if (answered.empty()) answered = answer;
   }
-  RecordProperty("fault", "page probe: attach on a page of 300,000 inputs, too many to catalogue");
+  RecordProperty("fault", "page probe: attach on a page of 300,000 hidden inputs, too many to catalogue");
   RecordProperty("bound", "attach answers false");
   RecordProperty("measured", answered);
 }

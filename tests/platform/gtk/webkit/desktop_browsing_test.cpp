@@ -128,9 +128,14 @@ class DesktopBrowsing : public BrowserTest {
       r.set_content(Page("opener", CornerLink("href='#' onclick=\"window.open('/b');return false\"")), "text/html");
     });
     routes.Get("/open-many-other", [](const httplib::Request&, httplib::Response& r) {
-      r.set_content(Page("opener", CornerLink("href='#' onclick=\"for (var i = 0; i < 50; i++) "
-                                              "window.open('http://example.invalid/' + i); return false\"")),
-                    "text/html");
+      // The title counts the clicks whose handler has run to its end: every
+      // window.open of a click is answered before the next click is made.
+      r.set_content(
+          Page("opener", CornerLink("href='#' onclick=\"for (var i = 0; i < 50; i++) "
+                                    "window.open('http://example.invalid/' + i); "
+                                    "document.title = 'opened ' + (window.clicks = (window.clicks || 0) + 1); "
+                                    "return false\"")),
+          "text/html");
     });
     routes.Get("/popup-unasked", [](const httplib::Request&, httplib::Response& r) {
       r.set_content(Page("opener", "<script>window.open('/b')</script>"), "text/html");
@@ -271,21 +276,23 @@ TEST_F(DesktopBrowsing, ALineAlongTheTopShowsWhileAPageLoads) {
 TEST_F(DesktopBrowsing, NewWindowLinksShowTheirPage) {
   struct Case {
     const char* page;
-    const char* title_after;               // the view's page after the click
+    const char* title_after;               // the view's page after the click ("opened": "opened <clicks>")
     std::vector<std::string> shell_opens;  // addresses handed to the desktop's browser, per click of two
   };
   const Case cases[] = {
       {"/blank-same", "b", {}},
       {"/open-script", "b", {}},
       {"/blank-other", "opener", {"http://example.invalid/x", "http://example.invalid/x"}},
-      {"/open-many-other", "opener", {"http://example.invalid/0", "http://example.invalid/0"}},
+      {"/open-many-other", "opened", {"http://example.invalid/0", "http://example.invalid/0"}},
   };
   for (const Case& c : cases) {
     opened_.clear();
     OpenAt(c.page);
     for (int click = 0; click < (c.shell_opens.empty() ? 1 : 2); ++click) {
       ASSERT_TRUE(XdoTool("mousemove --window " + window_id_ + " 40 20 click 1"));
-      EXPECT_TRUE(WaitForTitle(c.title_after)) << c.page << " shows " << Title();
+      const std::string title =
+          c.title_after == std::string("opened") ? "opened " + std::to_string(click + 1) : c.title_after;
+      EXPECT_TRUE(WaitForTitle(title)) << c.page << " shows " << Title();
       PumpFor(500);
     }
     EXPECT_EQ(opened_, c.shell_opens) << c.page;
