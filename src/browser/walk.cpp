@@ -111,7 +111,7 @@ WalkRoute CurrentWalkRoute() {
 
 // CheckWalk and DecodeWalk take every code up to Stop's as an operation, so
 // walk_ops.h's codes must run from 0 in order with Stop last.
-#define JLZ_WALK_OP_IN_PLACE(name, script_name, code) &&code == at++
+#define JLZ_WALK_OP_IN_PLACE(name, script_name, code) &&(code) == at++
 static_assert([] {
   int at = 0;
   return true JLZ_WALK_OPS(JLZ_WALK_OP_IN_PLACE) && at - 1 == static_cast<int>(WalkOp::Stop);

@@ -31,7 +31,7 @@ namespace jlz::browser {
 // The operations and their codes: walk_ops.h, the table walk.js takes its
 // codes from too.
 enum class WalkOp : std::uint8_t {
-#define JLZ_WALK_OP_ENUMERATOR(name, script_name, code) name = code,
+#define JLZ_WALK_OP_ENUMERATOR(name, script_name, code) name = (code),
   JLZ_WALK_OPS(JLZ_WALK_OP_ENUMERATOR)
 #undef JLZ_WALK_OP_ENUMERATOR
 };

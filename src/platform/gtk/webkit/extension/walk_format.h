@@ -39,16 +39,20 @@
 namespace jlz::webkit {
 
 enum class WalkHeader : std::uint8_t {
-#define JLZ_WALK_ENUMERATOR(name, script_name, place) name = place,
+#define JLZ_WALK_ENUMERATOR(name, script_name, place) name = (place),
   JLZ_WALK_HEADER(JLZ_WALK_ENUMERATOR)
 };
 enum class WalkStepField : std::uint8_t { JLZ_WALK_STEP_FIELDS(JLZ_WALK_ENUMERATOR) };
 enum class WalkValueKind : std::uint8_t { JLZ_WALK_VALUE_KINDS(JLZ_WALK_ENUMERATOR) };
 #undef JLZ_WALK_ENUMERATOR
 
-// The sizes count the rows, so the places must run from 0 in order.
+// The sizes count the rows, so the places must run from 0 in order. Each
+// macro below is one term of a longer expression, so its replacement cannot
+// stand in parentheses of its own.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define JLZ_WALK_ONE_MORE(name, script_name, place) +1
-#define JLZ_WALK_IN_PLACE(name, script_name, place) &&place == at++
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
+#define JLZ_WALK_IN_PLACE(name, script_name, place) &&(place) == at++
 inline constexpr std::size_t kWalkHeaderSize = 0 JLZ_WALK_HEADER(JLZ_WALK_ONE_MORE);
 inline constexpr std::size_t kWalkStepSize = 0 JLZ_WALK_STEP_FIELDS(JLZ_WALK_ONE_MORE);
 static_assert([] {
