@@ -44,16 +44,17 @@ echo "== clang-tidy (.clang-tidy) over src/"
 # Clang knows no GBK execution charset; the analysis does not need it.
 mkdir -p build-tidy
 sed 's/-fexec-charset=GBK//g' build/compile_commands.json > build-tidy/compile_commands.json
-git ls-files 'src/*.cpp' ':!src/platform/win32' ':!src/client/win32_host_factory.cpp' |
+git ls-files 'src/*.cpp' ':!src/platform/win32' ':!src/client/win32_host_factory.cpp' ':!src/skin_library/win32' |
   xargs -P"$jobs" -n4 clang-tidy -p build-tidy --quiet --warnings-as-errors='*' 2>/dev/null
-# The Windows host against MinGW's headers and C++ library.
+# The Windows host and the skin library's Windows half against MinGW's
+# headers and C++ library.
 mkdir -p build-tidy-win64
 sed 's/-fexec-charset=GBK//g' build-win64/compile_commands.json > build-tidy-win64/compile_commands.json
 mingw=(--extra-arg=--target=x86_64-w64-mingw32 --extra-arg=-nostdinc++)
 for dir in /usr/lib/gcc/x86_64-w64-mingw32/*-win32/include/c++{,/x86_64-w64-mingw32} /usr/x86_64-w64-mingw32/include; do
   mingw+=(--extra-arg=-isystem"$dir")
 done
-git ls-files 'src/platform/win32/*.cpp' 'src/client/win32_host_factory.cpp' |
+git ls-files 'src/platform/win32/*.cpp' 'src/client/win32_host_factory.cpp' 'src/skin_library/win32/*.cpp' |
   xargs -P"$jobs" -n4 clang-tidy -p build-tidy-win64 --quiet --warnings-as-errors='*' "${mingw[@]}" 2>/dev/null
 # The tests without a display run side by side, as under the sanitizers;
 # those with windows one at a time, since they share one screen and its
