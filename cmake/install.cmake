@@ -136,8 +136,8 @@ window: articles, products, pictures, templates and the site's settings,
 in the back office's own pages shown in an embedded WebKitGTK browser.
 
 The client fills in and sends the server's own web forms; between runs it
-keeps only the console window's size, never a password. Its texts are Chinese, so it depends on a font with Chinese
-characters.")
+keeps only the console window's size, never a password. Its texts are
+Chinese, so it depends on a font with Chinese characters.")
 set(CPACK_DEBIAN_TOOLS_DESCRIPTION "back-office simulator and page probe for the Jilanzhou client
 jilanzhou-backoffice is a small web server on 127.0.0.1 that behaves like
 the Jilanzhou back office as the client sees it: the login and registration
