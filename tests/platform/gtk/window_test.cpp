@@ -241,5 +241,70 @@ TEST_F(WindowTest, ScreenshotShowsEveryControl) {
   EXPECT_GT(colours.size(), 2u);
 }
 
+// The look a label takes in a window: its font's size in points and whether
+// its text is light (as on a dark theme).
+struct LabelLook {
+  double points = 0;
+  bool light_text = false;
+};
+LabelLook LookOfFirstLabel(GtkWidget* widget) {
+  if (GTK_IS_LABEL(widget)) {
+    GtkStyleContext* style = gtk_widget_get_style_context(widget);
+    PangoFontDescription* font = nullptr;
+    GdkRGBA colour;
+    gtk_style_context_get(style, gtk_style_context_get_state(style), GTK_STYLE_PROPERTY_FONT, &font, nullptr);
+    gtk_style_context_get_color(style, gtk_style_context_get_state(style), &colour);
+    LabelLook look{pango_font_description_get_size(font) / double(PANGO_SCALE),
+                   0.3 * colour.red + 0.6 * colour.green + 0.1 * colour.blue > 0.5};
+    pango_font_description_free(font);
+    return look;
+  }
+  if (!GTK_IS_CONTAINER(widget)) return {};
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  LabelLook found;
+  for (GList* child = children; child != nullptr && found.points == 0; child = child->next) {
+    found = LookOfFirstLabel(GTK_WIDGET(child->data));
+  }
+  g_list_free(children);
+  return found;
+}
+
+// The program's compact style is for its own windows only: under a dark
+// theme and a larger desktop font, GTK's save dialog keeps both, as it does
+// in any other program, while the program's windows keep their design.
+TEST_F(WindowTest, StockDialogsKeepTheDesktopsThemeAndFont) {
+  GtkSettings* settings = gtk_settings_get_default();
+  gchar* font_before = nullptr;
+  gboolean dark_before = FALSE;
+  g_object_get(settings, "gtk-font-name", &font_before, "gtk-application-prefer-dark-theme", &dark_before, nullptr);
+  g_object_set(settings, "gtk-font-name", "Sans 13", "gtk-application-prefer-dark-theme", TRUE, nullptr);
+
+  NativeWindow& window = Open(design);
+  // As the download's save dialog is made (this file's literals are GBK).
+  GtkWidget* chooser = gtk_file_chooser_dialog_new(
+      Utf8("保存文件").c_str(), GTK_WINDOW(window.window), GTK_FILE_CHOOSER_ACTION_SAVE, Utf8("取消").c_str(),
+      GTK_RESPONSE_CANCEL, Utf8("保存").c_str(), GTK_RESPONSE_ACCEPT, nullptr);
+  gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), "download");
+  gtk_widget_show_all(chooser);
+  PumpUntil([&] { return gtk_widget_get_mapped(chooser); });
+  gtk_window_move(GTK_WINDOW(chooser), 0, 0);
+  gtk_window_resize(GTK_WINDOW(chooser), 760, 480);
+  Settle();
+
+  const LabelLook stock =
+      LookOfFirstLabel(gtk_dialog_get_widget_for_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT));
+  const LabelLook own = LookOfFirstLabel(window.controls[kDefaultButton].widget);
+  EXPECT_DOUBLE_EQ(stock.points, 13);
+  EXPECT_TRUE(stock.light_text);
+  EXPECT_DOUBLE_EQ(own.points, 9);
+  EXPECT_FALSE(own.light_text);
+  jlz::testing::CaptureScreenshot(XWindowId(chooser), "save_dialog_dark_theme");
+  jlz::testing::WriteScreenshot(window.window, "own_window_dark_theme");
+
+  gtk_widget_destroy(chooser);
+  g_object_set(settings, "gtk-font-name", font_before, "gtk-application-prefer-dark-theme", dark_before, nullptr);
+  g_free(font_before);
+}
+
 }  // namespace
 }  // namespace jlz::gtk::testing
