@@ -168,7 +168,7 @@ platform::WindowDesign BuildDesign() {
       {.name = "passwordHint",   .kind = ControlKind::Label, .caption = "（至少6个字符）", .place = {160, 58, 86, 24}, .parent = "group"},
       {.name = "captchaPanel",   .kind = ControlKind::DrawPanel, .place = {117, 120, 63, 14}, .parent = "group"},
       {.name = "registerButton", .kind = ControlKind::Button, .caption = "注册", .place = {40, 152, 88, 24}, .parent = "group",
-       .tab_stop = true, .on_event = OnRegisterClick},
+       .tab_stop = true, .default_button = true, .on_event = OnRegisterClick},
       {.name = "webLink",        .kind = ControlKind::HyperLink, .caption = "网页注册", .place = {150, 156, 64, 16}, .parent = "group",
        .address = app::kMakerRegistrationPage},  // the link opens its address itself
       {.name = "captchaTimer",   .kind = ControlKind::Timer, .parent = "group", .period = 3000,

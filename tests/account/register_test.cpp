@@ -101,6 +101,12 @@ TEST_F(RegisterFlow, EntriesAreCheckedInOrderByTheirLengthInBytes) {
       ASSERT_EQ(host.MessageBoxes().size(), boxes + 1);
       EXPECT_EQ(host.MessageBoxes().back().text, c.message);
     }
+    // Enter from a box presses "注册" as a click does.
+    w["accountBox"].text = "abcde";
+    const size_t boxes = host.MessageBoxes().size();
+    host.PressEnter(w);
+    ASSERT_EQ(host.MessageBoxes().size(), boxes + 1);
+    EXPECT_EQ(host.MessageBoxes().back().text, "帐号输入不规范！");
     EXPECT_TRUE(host.SentMessages().empty());  // no attach
     EXPECT_TRUE(w["registerButton"].enabled);
   });
