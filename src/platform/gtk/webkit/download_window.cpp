@@ -91,6 +91,13 @@ void OnButton(GtkButton*, gpointer data) {
   gtk_widget_destroy(window);
 }
 
+// Esc closes the window as its close box does; the download goes on.
+gboolean OnKey(GtkWidget* window, GdkEventKey* event, gpointer) {
+  if (event->keyval != GDK_KEY_Escape) return FALSE;
+  gtk_window_close(GTK_WINDOW(window));
+  return TRUE;
+}
+
 }  // namespace
 
 void ShowDownloadWindow(WebKitDownload* download, GtkWindow* parent) {
@@ -123,6 +130,11 @@ void ShowDownloadWindow(WebKitDownload* download, GtkWindow* parent) {
   gtk_box_pack_start(GTK_BOX(column), view->button, FALSE, FALSE, 0);
   gtk_container_add(GTK_CONTAINER(window), column);
   g_signal_connect(view->button, "clicked", G_CALLBACK(OnButton), window);
+  // Enter and Space press the one button: cancel, then close.
+  gtk_widget_set_can_default(view->button, TRUE);
+  gtk_window_set_default(window, view->button);
+  gtk_window_set_focus(window, view->button);
+  g_signal_connect(window, "key-press-event", G_CALLBACK(OnKey), nullptr);
 
   // Each connection ends with the window, so a download that goes on after
   // the user closed it reaches nothing.

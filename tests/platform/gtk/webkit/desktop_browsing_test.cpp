@@ -339,10 +339,12 @@ TEST_F(DesktopBrowsing, ADownloadIsSavedWhereTheUserChooses) {
   // The download's window says where it stands: done, with a full bar.
   std::string said;
   double fraction = 0;
+  GtkWidget* download_window = nullptr;
   const auto done = [&] {
     GList* windows = gtk_window_list_toplevels();
     for (GList* w = windows; w != nullptr; w = w->next) {
       if (g_strcmp0(gtk_window_get_title(GTK_WINDOW(w->data)), "下载") != 0) continue;
+      download_window = GTK_WIDGET(w->data);
       GList* rows = gtk_container_get_children(GTK_CONTAINER(gtk_bin_get_child(GTK_BIN(w->data))));
       said = gtk_label_get_text(GTK_LABEL(rows->data));
       fraction = gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(rows->next->data));
@@ -356,6 +358,12 @@ TEST_F(DesktopBrowsing, ADownloadIsSavedWhereTheUserChooses) {
   EXPECT_EQ(fraction, 1.0);
   PumpFor(300);
   CaptureScreenshot("root", "download_done");
+  // Esc closes it, as a dialog closes.
+  ASSERT_NE(download_window, nullptr);
+  bool closed = false;
+  g_signal_connect_swapped(download_window, "destroy", G_CALLBACK(+[](bool* flag) { *flag = true; }), &closed);
+  EXPECT_TRUE(XdoTool("windowfocus --sync " + XWindowId(download_window) + " key Escape"));
+  EXPECT_TRUE(PumpUntil([&] { return closed; }, 500)) << "Esc left the download's window open";
   fs::remove_all(folder);
 }
 
