@@ -62,6 +62,7 @@ GtkWidget* MakeMessageBox(const std::string& text, const std::string& title, pla
   }
   g_list_free(labels);
   gtk_dialog_add_button(GTK_DIALOG(box), "确定", GTK_RESPONSE_OK);
+  gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
   gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
   gtk_window_set_resizable(GTK_WINDOW(box), FALSE);
   return box;

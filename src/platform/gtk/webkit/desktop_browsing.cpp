@@ -249,6 +249,7 @@ std::string AskWhereToSave(gtk::GtkHost& host, WebKitWebView* view, const gchar*
                                                    GTK_RESPONSE_CANCEL, "保存", GTK_RESPONSE_ACCEPT, nullptr);
   GtkFileChooser* file = GTK_FILE_CHOOSER(chooser);
   gtk_file_chooser_set_do_overwrite_confirmation(file, TRUE);
+  gtk_dialog_set_default_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
   const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
   gtk_file_chooser_set_current_folder(file, folder != nullptr ? folder : g_get_home_dir());
   gtk_file_chooser_set_current_name(file, suggested != nullptr && *suggested != '\0' ? suggested : "download");
