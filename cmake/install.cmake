@@ -55,7 +55,10 @@ install(CODE "
   file(CREATE_LINK jilanzhou/web-extensions \"\${link}\" SYMBOLIC)" COMPONENT client)
 install(TARGETS SkinH_EL LIBRARY DESTINATION lib/jilanzhou/skin COMPONENT client
         PERMISSIONS ${jlz_library_permissions})
-install(FILES ${PROJECT_SOURCE_DIR}/resources/jilanzhou.desktop DESTINATION share/applications COMPONENT client)
+# Named after the application's id on the session bus: the desktop finds the
+# entry of a notice or a window by that id.
+install(FILES ${PROJECT_SOURCE_DIR}/resources/jilanzhou.desktop DESTINATION share/applications
+        RENAME test.jl.jilanzhou.desktop COMPONENT client)
 if(JLZ_THEME_ICONS)
   install(DIRECTORY ${JLZ_THEME_ICONS}/ DESTINATION share/icons/hicolor COMPONENT client)
 endif()

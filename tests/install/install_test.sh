@@ -22,6 +22,11 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "install_test: $*" >&2; exit 1; }
+# The menu entry is named after the application's id on the session bus, so
+# that the desktop's notices and window lists find it.
+app_id=$(sed -n 's/.*kApplicationId\[\] = "\([^"]*\)".*/\1/p' "$(dirname "$0")/../../src/platform/gtk/session.h")
+[[ -n "$app_id" ]] || fail "no application id in src/platform/gtk/session.h"
+desktop_entry=share/applications/$app_id.desktop
 [[ -n "${DISPLAY:-}" ]] || fail "needs a display: run under xvfb-run"
 for tool in xdotool lintian appstreamcli desktop-file-validate gdk-pixbuf-thumbnailer compare readelf curl; do
   command -v "$tool" >/dev/null || fail "needs $tool: run bash scripts/setup.sh"
@@ -95,7 +100,7 @@ run_probe() {
 }
 
 client_files=(bin/jilanzhou lib/jilanzhou/web-extensions/libjlz_web_extension.so lib/jilanzhou/skin/SkinH_EL.dll
-  share/applications/jilanzhou.desktop share/icons/hicolor/48x48/apps/jilanzhou.png
+  "$desktop_entry" share/icons/hicolor/48x48/apps/jilanzhou.png
   share/icons/hicolor/128x128/apps/jilanzhou.png share/icons/hicolor/scalable/apps/jilanzhou.svg
   share/metainfo/test.jl.jilanzhou.metainfo.xml share/man/man1/jilanzhou.1.gz
   share/doc/jilanzhou/copyright share/doc/jilanzhou/changelog.gz)
@@ -113,8 +118,10 @@ check_layout() {
   [[ $(readlink "$prefix/lib/jlz-web-extensions") == jilanzhou/web-extensions ]] ||
     fail "$prefix/lib/jlz-web-extensions is no link to the extension's folder"
   [[ $(ls "$prefix/lib/jlz-web-extensions/") == libjlz_web_extension.so ]] || fail "the extension's folder holds more"
-  grep -qx 'Exec=jilanzhou' "$prefix/share/applications/jilanzhou.desktop" || fail "the menu entry starts no jilanzhou"
-  desktop-file-validate "$prefix/share/applications/jilanzhou.desktop"
+  grep -qx 'Exec=jilanzhou' "$prefix/$desktop_entry" || fail "the menu entry starts no jilanzhou"
+  desktop-file-validate "$prefix/$desktop_entry"
+  grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" \
+    "$prefix/share/metainfo/test.jl.jilanzhou.metainfo.xml" || fail "the AppStream text names another menu entry"
   appstreamcli validate --no-net "$prefix/share/metainfo/test.jl.jilanzhou.metainfo.xml" >/dev/null ||
     fail "the AppStream metainfo is not valid: $(appstreamcli validate --no-net "$prefix/share/metainfo/test.jl.jilanzhou.metainfo.xml")"
   # The scalable icon is the program's icon: drawn at 128 pixels it matches
