@@ -2,6 +2,8 @@
 // cannot be loaded keeps the address and the reason as text, and which
 // addresses count as the page's own site.
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "platform/common/browser_rules.h"
@@ -18,6 +20,19 @@ TEST(LoadErrorPage, ShowsTheAddressAndTheReasonAsTextOnly) {
   EXPECT_NE(page.find("&lt;b&gt;refused&lt;/b&gt; &#39;"), std::string::npos);
   EXPECT_NE(page.find("重新载入"), std::string::npos);
   EXPECT_NE(page.find("<meta charset=\"gbk\">"), std::string::npos);
+}
+
+TEST(LoadFailureReason, SaysWhatHappenedInChineseAndKeepsTheEnginesWords) {
+  EXPECT_EQ(LoadFailureReason(LoadFailure::Refused, "Connection refused"),
+            "服务器拒绝了连接，服务可能没有运行。（Connection refused）");
+  EXPECT_EQ(LoadFailureReason(LoadFailure::TimedOut, ""), "服务器在规定时间内没有回应。");
+  // Each failure has words of its own.
+  std::set<std::string> reasons;
+  for (const LoadFailure failure : {LoadFailure::NameNotFound, LoadFailure::Refused, LoadFailure::TimedOut,
+                                    LoadFailure::Broken, LoadFailure::Insecure, LoadFailure::Other}) {
+    reasons.insert(LoadFailureReason(failure, ""));
+  }
+  EXPECT_EQ(reasons.size(), 6u);
 }
 
 TEST(SameSite, SchemeHostAndPortDecide) {

@@ -173,6 +173,23 @@ gboolean OnButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer) {
 
 // --- Pages that cannot be loaded, loading, new windows ----------------------
 
+// What the engine's error means for the user. The network library's own
+// words (English) stay in brackets, for whoever reports the fault.
+common::LoadFailure FailureOf(const GError* error) {
+  if (error->domain == G_RESOLVER_ERROR) return common::LoadFailure::NameNotFound;
+  if (error->domain == G_TLS_ERROR) return common::LoadFailure::Insecure;
+  if (error->domain != G_IO_ERROR) return common::LoadFailure::Other;
+  switch (error->code) {
+    case G_IO_ERROR_CONNECTION_REFUSED: return common::LoadFailure::Refused;
+    case G_IO_ERROR_TIMED_OUT: return common::LoadFailure::TimedOut;
+    case G_IO_ERROR_HOST_NOT_FOUND: return common::LoadFailure::NameNotFound;
+    case G_IO_ERROR_CONNECTION_CLOSED:  // also a broken pipe
+    case G_IO_ERROR_NOT_CONNECTED:
+    case G_IO_ERROR_PARTIAL_INPUT: return common::LoadFailure::Broken;
+    default: return common::LoadFailure::Other;
+  }
+}
+
 gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, gchar* address, GError* error, gpointer) {
   // A load that another one replaced, or that became a download, failed for no one.
   if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
@@ -187,7 +204,8 @@ gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, gchar* address, GErr
   // engine's own handling, so that whoever drives it learns of the failure.
   if (!gtk_widget_get_mapped(GTK_WIDGET(view))) return FALSE;
   const std::string page = EngineText(
-      common::LoadErrorPage(ProgramText(address != nullptr ? address : ""), ProgramText(error->message), "utf-8"));
+      common::LoadErrorPage(ProgramText(address != nullptr ? address : ""),
+                            common::LoadFailureReason(FailureOf(error), ProgramText(error->message)), "utf-8"));
   webkit_web_view_load_alternate_html(view, page.c_str(), address, address);
   return TRUE;
 }

@@ -7,6 +7,7 @@
 #include <exdispid.h>
 #include <ocidl.h>
 #include <shellapi.h>
+#include <urlmon.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -87,11 +88,22 @@ void OpenInDesktopBrowser(const std::string& address) {
 }
 
 // The reason a load failed, as our page states it: the status the control
-// reports (WinINet's and URL monikers' error codes).
+// reports (WinINet's and URL monikers' error codes), with the code.
 std::string FailureReason(long status) {
-  char text[64];
-  std::snprintf(text, sizeof text, "错误代码 0x%08lX", static_cast<unsigned long>(status));
-  return text;
+  char code[32];
+  std::snprintf(code, sizeof code, "错误代码 0x%08lX", static_cast<unsigned long>(status));
+  const auto failure = [status] {
+    switch (static_cast<HRESULT>(status)) {
+      case INET_E_RESOURCE_NOT_FOUND: return common::LoadFailure::NameNotFound;
+      case INET_E_CANNOT_CONNECT: return common::LoadFailure::Refused;
+      case INET_E_CONNECTION_TIMEOUT: return common::LoadFailure::TimedOut;
+      case INET_E_DATA_NOT_AVAILABLE:
+      case INET_E_DOWNLOAD_FAILURE: return common::LoadFailure::Broken;
+      case INET_E_INVALID_CERTIFICATE: return common::LoadFailure::Insecure;
+      default: return common::LoadFailure::Other;
+    }
+  }();
+  return common::LoadFailureReason(failure, code);
 }
 
 }  // namespace

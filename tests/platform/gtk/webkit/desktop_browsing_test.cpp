@@ -247,6 +247,9 @@ TEST_F(DesktopBrowsing, AnAddressThatCannotBeLoadedShowsItsOwnPageWithAReloadLin
   ASSERT_TRUE(page->AttachToWindow(browser));
   ASSERT_EQ(page->LinkCount(), 1);
   EXPECT_EQ(Utf8(page->GetLinkText(1)), "重新载入");
+  // The reason in the user's words: nothing listens at that port.
+  EXPECT_NE(Utf8(page->GetBodyOuterText()).find("服务器拒绝了连接"), std::string::npos)
+      << Utf8(page->GetBodyOuterText());
   Screenshot("browser_error_page");
 }
 
