@@ -184,7 +184,9 @@ void BuildContent(GtkHost& host, NativeWindow& w) {
     GtkWidget* strip = PlaceBoxNew();
     const platform::Rect bar_place{0, 0, std::max(1, design.width - 2 * kBorder), kMenuBar};
     gtk_widget_set_size_request(strip, bar_place.width, kMenuBar);
-    PlaceBoxPut(strip, BuildMenuBar(host, w.handle, design.menu), bar_place);
+    // It spans a window the user made wider, as a menu bar does.
+    PlaceBoxSetDesignSize(strip, bar_place.width, kMenuBar);
+    PlaceBoxPut(strip, BuildMenuBar(host, w.handle, design.menu), bar_place, platform::Anchor::Fill);
     gtk_box_pack_start(GTK_BOX(column), strip, FALSE, FALSE, 0);
     client_height -= kMenuBar;
   }

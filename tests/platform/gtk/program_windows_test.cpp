@@ -107,6 +107,34 @@ TEST_F(ProgramWindows, AKeptSizeBeyondTheScreenIsCutToTheWorkArea) {
   std::filesystem::remove(folder / "windows.ini");
 }
 
+GtkWidget* MenuBarIn(GtkWidget* widget) {
+  if (GTK_IS_MENU_BAR(widget)) return widget;
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  GtkWidget* found = nullptr;
+  for (GList* child = children; child != nullptr && found == nullptr; child = child->next) {
+    found = MenuBarIn(GTK_WIDGET(child->data));
+  }
+  g_list_free(children);
+  return found;
+}
+
+// The console grows with its window, and its menu bar with it.
+TEST_F(ProgramWindows, TheMenuBarSpansAWiderConsole) {
+  const platform::WindowDesign design = WithoutHandlers(console::ConsoleWindow());
+  NativeWindow& window = Open(design);
+  GtkWidget* bar = MenuBarIn(window.window);
+  ASSERT_NE(bar, nullptr);
+  gtk_window_resize(GTK_WINDOW(window.window), design.width + 200, design.height + 50);
+  EXPECT_TRUE(PumpUntil([&] { return gtk_widget_get_allocated_width(window.client) >= design.width + 150; }));
+  Settle();
+  EXPECT_EQ(gtk_widget_get_allocated_width(bar), gtk_widget_get_allocated_width(window.client));
+  EXPECT_EQ(gtk_widget_get_allocated_height(bar), 20);
+  host->DestroyNativeWindow(window.handle);
+  Settle();
+  std::filesystem::remove(kConfigOfOurOwn.folder / "jilanzhou" / "windows.ini");  // the size it kept
+}
+
 const platform::WindowDesign* Login() {
   return &account::LoginWindow();
 }
