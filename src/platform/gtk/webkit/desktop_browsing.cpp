@@ -245,6 +245,14 @@ GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointe
   return nullptr;
 }
 
+// The context menu offers no "open in a new window" for an image, a frame or
+// a medium: the engine asks for those windows without the click that the
+// new-window rule above wants, so the items would do nothing.
+gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer) {
+  RemoveNewWindowItems(menu);
+  return FALSE;
+}
+
 // --- Downloads ---------------------------------------------------------------
 
 // Whether someone sees the view: it is on the screen, and the host lets a
@@ -321,7 +329,23 @@ void AddDesktopBrowsing(gtk::GtkHost& host, WebKitWebView* view) {
   g_signal_connect(view, "notify::estimated-load-progress", G_CALLBACK(OnLoadingChanged), nullptr);
   g_signal_connect(view, "notify::is-loading", G_CALLBACK(OnLoadingChanged), nullptr);
   g_signal_connect(view, "create", G_CALLBACK(OnCreate), nullptr);
+  g_signal_connect(view, "context-menu", G_CALLBACK(OnContextMenu), nullptr);
   g_signal_connect(view, "destroy", G_CALLBACK(OnViewDestroy), nullptr);
+}
+
+void RemoveNewWindowItems(WebKitContextMenu* menu) {
+  for (const WebKitContextMenuAction action :
+       {WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW, WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW,
+        WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW, WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW}) {
+    GList* items = webkit_context_menu_get_items(menu);
+    for (GList* item = items; item != nullptr; item = item->next) {
+      auto* entry = WEBKIT_CONTEXT_MENU_ITEM(item->data);
+      if (webkit_context_menu_item_get_stock_action(entry) == action) {
+        webkit_context_menu_remove(menu, entry);
+        break;
+      }
+    }
+  }
 }
 
 void AskWhereToSaveDownloads(WebKitWebContext* context) {

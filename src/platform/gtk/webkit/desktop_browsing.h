@@ -16,6 +16,9 @@ namespace jlz::webkit {
 
 // Gives the view the keys, buttons and pages above.
 void AddDesktopBrowsing(gtk::GtkHost& host, WebKitWebView* view);
+// Takes out of a context menu the items that would open an image, a frame
+// or a medium in a new window (the view's context menu is built so).
+void RemoveNewWindowItems(WebKitContextMenu* menu);
 // Downloads of every view of the context ask where to save.
 void AskWhereToSaveDownloads(WebKitWebContext* context);
 

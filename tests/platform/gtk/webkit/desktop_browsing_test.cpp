@@ -140,6 +140,13 @@ class DesktopBrowsing : public BrowserTest {
     routes.Get("/popup-unasked", [](const httplib::Request&, httplib::Response& r) {
       r.set_content(Page("opener", "<script>window.open('/b')</script>"), "text/html");
     });
+    routes.Get("/image", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content(Page("image",
+                         "<img style='display:block' src=\"data:image/svg+xml,%3Csvg "
+                         "xmlns='http://www.w3.org/2000/svg' width='300' height='60'%3E%3Crect width='300' "
+                         "height='60' fill='red'/%3E%3C/svg%3E\">"),
+                    "text/html");
+    });
     routes.Get("/download", [](const httplib::Request&, httplib::Response& r) {
       r.set_content(Page("download", CornerLink("href='/file'")), "text/html");
     });
@@ -315,6 +322,37 @@ TEST_F(DesktopBrowsing, APageCannotOpenAWindowTheUserDidNotAskFor) {
   PumpFor(500);
   EXPECT_EQ(Title(), "opener");
   EXPECT_TRUE(opened_.empty());
+}
+
+// The labels of the items of the context menu shown now; empty while none is.
+std::vector<std::string> ShownContextMenu() {
+  std::vector<std::string> labels;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w != nullptr; w = w->next) {
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(w->data));
+    if (!gtk_widget_get_mapped(GTK_WIDGET(w->data)) || !GTK_IS_MENU(child)) continue;
+    GList* items = gtk_container_get_children(GTK_CONTAINER(child));
+    for (GList* item = items; item != nullptr; item = item->next) {
+      const gchar* label = GTK_IS_MENU_ITEM(item->data) ? gtk_menu_item_get_label(GTK_MENU_ITEM(item->data)) : nullptr;
+      if (label != nullptr) labels.emplace_back(label);
+    }
+    g_list_free(items);
+  }
+  g_list_free(windows);
+  return labels;
+}
+
+// An image's context menu offers nothing that would do nothing.
+TEST_F(DesktopBrowsing, AnImagesContextMenuOffersNoNewWindow) {
+  OpenAt("/image");
+  ASSERT_TRUE(XdoTool("mousemove --window " + window_id_ + " 40 20 click 3"));
+  std::vector<std::string> labels;
+  EXPECT_TRUE(PumpUntil([&] { return !(labels = ShownContextMenu()).empty(); }, 500)) << "no context menu";
+  std::string all;
+  for (const std::string& label : labels) all += label + "; ";
+  EXPECT_NE(all.find("Image"), std::string::npos) << "not the image's menu: " << all;
+  EXPECT_EQ(all.find("New Window"), std::string::npos) << all;
+  XdoTool("key Escape");
 }
 
 TEST_F(DesktopBrowsing, ADownloadIsSavedWhereTheUserChooses) {
