@@ -146,6 +146,7 @@ platform::WindowDesign BuildDesign() {
   platform::WindowDesign d{
       .name = "RegisterWindow",
       .title = "",
+      .accessible_name = "注册新帐号",
       .placement = platform::Placement::Fixed,
       .left = 50,
       .top = 50,
@@ -166,7 +167,8 @@ platform::WindowDesign BuildDesign() {
       {.name = "accountHint",    .kind = ControlKind::Label, .caption = "（至少6个字符）", .place = {160, 26, 86, 24}, .parent = "group"},
       {.name = "passwordLabel",  .kind = ControlKind::Label, .caption = "注册密码：", .place = {8, 60, 62, 24}, .parent = "group"},
       {.name = "passwordHint",   .kind = ControlKind::Label, .caption = "（至少6个字符）", .place = {160, 58, 86, 24}, .parent = "group"},
-      {.name = "captchaPanel",   .kind = ControlKind::DrawPanel, .place = {117, 120, 63, 14}, .parent = "group"},
+      {.name = "captchaPanel",   .kind = ControlKind::DrawPanel, .place = {117, 120, 63, 14}, .parent = "group",
+       .accessible_name = "验证码图片"},
       {.name = "registerButton", .kind = ControlKind::Button, .caption = "注册", .place = {40, 152, 88, 24}, .parent = "group",
        .tab_stop = true, .default_button = true, .on_event = OnRegisterClick},
       {.name = "webLink",        .kind = ControlKind::HyperLink, .caption = "网页注册", .place = {150, 156, 64, 16}, .parent = "group",

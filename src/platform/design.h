@@ -74,6 +74,8 @@ struct ControlDesign {
   std::string address;  // hyperlinks: the address opened
   Handler on_event;     // click, timer tick, or text change
   Anchor anchor = Anchor::TopLeft;
+  // What a screen reader calls a control that no caption names (a picture).
+  std::string accessible_name;
 };
 
 struct MenuItemDesign {
@@ -87,6 +89,7 @@ enum class Placement { Centred, Fixed };
 struct WindowDesign {
   std::string name;  // the design's name: "LoginWindow"
   std::string title;
+  std::string accessible_name;  // what a screen reader calls a window without a title
   Placement placement = Placement::Centred;
   int left = 0, top = 0;      // for a fixed place, in screen pixels
   int width = 0, height = 0;  // outer size

@@ -1,5 +1,6 @@
 // Where windows and controls stand on every host: a window centred in whole
-// pixels or at its design's place, a control following its anchor's edges.
+// pixels or at its design's place, a control following its anchor's edges,
+// and the label that captions a control.
 
 #include "platform/placement.h"
 
@@ -55,6 +56,41 @@ TEST(AnchoredPlace, FollowsTheEdgesItsAnchorNamesAndNeverShrinks) {
     EXPECT_EQ(AnchoredPlace(designed, c.anchor, c.grown_width, c.grown_height), c.place)
         << static_cast<int>(c.anchor) << " grown by " << c.grown_width << "x" << c.grown_height;
   }
+}
+
+// A window as the registration window lays it out: captions in a group box
+// and a box outside it on the same row, a hint to the right of each box.
+TEST(CaptionOf, TheNearestLabelEndingAtTheControlsLeftOnItsRow) {
+  WindowDesign design;
+  design.controls = {
+      {.name = "group", .kind = ControlKind::GroupBox, .caption = "以下均为必填项：", .place = {2, 8, 249, 184}},
+      {.name = "far", .kind = ControlKind::Label, .caption = "远：", .place = {0, 18, 20, 24}, .parent = "group"},
+      {.name = "near", .kind = ControlKind::Label, .caption = "近：", .place = {8, 18, 60, 24}, .parent = "group"},
+      {.name = "inside", .kind = ControlKind::Edit, .place = {70, 19, 88, 24}, .parent = "group"},
+      {.name = "hint",
+       .kind = ControlKind::Label,
+       .caption = "（提示）",
+       .place = {160, 18, 86, 24},
+       .parent = "group"},
+      {.name = "password",
+       .kind = ControlKind::Label,
+       .caption = "密码：",
+       .place = {8, 60, 62, 24},
+       .parent = "group"},
+      {.name = "outside", .kind = ControlKind::Edit, .place = {72, 66, 88, 24}},
+      {.name = "below", .kind = ControlKind::Edit, .place = {72, 140, 88, 24}},
+      {.name = "empty", .kind = ControlKind::Label, .place = {0, 170, 70, 24}},
+      {.name = "uncaptioned", .kind = ControlKind::Edit, .place = {72, 170, 88, 24}},
+  };
+  const auto caption_of = [&](int index) {
+    const int caption = CaptionOf(design, index);
+    return caption < 0 ? std::string("none") : design.controls[caption].name;
+  };
+  EXPECT_EQ(caption_of(3), "near");      // not the farther label, nor the hint on its right
+  EXPECT_EQ(caption_of(6), "password");  // the group box's label, for a box outside it
+  EXPECT_EQ(caption_of(7), "none");      // no label on its row
+  EXPECT_EQ(caption_of(9), "none");      // a label without text captions nothing
+  EXPECT_EQ(PlaceInClient(design, 5), (Rect{10, 68, 62, 24}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/gtk/place_box.h"
 #include "platform/gtk/signals.h"
 #include "platform/gtk/text.h"
+#include "platform/placement.h"
 
 namespace jlz::gtk {
 namespace {
@@ -156,6 +157,40 @@ void GtkHost::BuildControls(NativeWindow& w) {
     c.widget = info.make(*this, SignalTarget{this, w.handle, static_cast<int>(i)}, c);
     gtk_widget_set_sensitive(c.widget, c.design->enabled);
     PlaceControl(w, static_cast<int>(i));
+  }
+  NameForScreenReaders(w);
+}
+
+// Each edit box is labelled by its caption, a control without one takes
+// its design's accessible name, and a link says it is one.
+void GtkHost::NameForScreenReaders(NativeWindow& w) {
+  const platform::WindowDesign& design = *w.design;
+  AtkObject* window = gtk_widget_get_accessible(w.window);
+  if (design.title.empty() && !design.accessible_name.empty()) {
+    atk_object_set_name(window, ToUtf8(design.accessible_name).c_str());
+  }
+  for (size_t i = 0; i < w.controls.size(); ++i) {
+    NativeControl& c = w.controls[i];
+    if (c.widget == nullptr) continue;
+    if (c.design->kind == ControlKind::Edit) {
+      const int caption = platform::CaptionOf(design, static_cast<int>(i));
+      // The relation ties the two; the name is what is read out first.
+      if (caption >= 0 && GTK_IS_LABEL(w.controls[caption].widget)) {
+        AtkObject* edit = gtk_widget_get_accessible(c.widget);
+        AtkObject* label = gtk_widget_get_accessible(w.controls[caption].widget);
+        atk_object_add_relationship(edit, ATK_RELATION_LABELLED_BY, label);
+        atk_object_add_relationship(label, ATK_RELATION_LABEL_FOR, edit);
+        atk_object_set_name(edit, ToUtf8(design.controls[caption].caption).c_str());
+      }
+    }
+    if (!c.design->accessible_name.empty()) {
+      atk_object_set_name(gtk_widget_get_accessible(c.widget), ToUtf8(c.design->accessible_name).c_str());
+    }
+    if (c.design->kind == ControlKind::HyperLink) {
+      AtkObject* link = gtk_widget_get_accessible(c.widget);
+      atk_object_set_role(link, ATK_ROLE_LINK);
+      atk_object_set_name(link, ToUtf8(c.design->caption).c_str());
+    }
   }
 }
 

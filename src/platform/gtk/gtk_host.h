@@ -205,6 +205,7 @@ class GtkHost final : public platform::Host {
 
   GtkHost();
   void BuildControls(NativeWindow& window);
+  void NameForScreenReaders(NativeWindow& window);
   void PlaceControl(NativeWindow& window, int index);
   void DestroyControls(NativeWindow& window);
   void StopTimers(NativeWindow& window);

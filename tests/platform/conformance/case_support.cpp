@@ -1,5 +1,7 @@
 #include "case_support.h"
 
+#include "platform/placement.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -76,15 +78,7 @@ int IndexOf(const platform::WindowDesign& design, const std::string& name) {
 }  // namespace
 
 platform::Rect DesignedPlace(const platform::WindowDesign& design, int index) {
-  platform::Rect place = design.controls[index].place;
-  // Bounded by the depth of the design: each step goes one holder up.
-  int holder = IndexOf(design, design.controls[index].parent);
-  for (size_t depth = 0; holder >= 0 && depth < design.controls.size(); ++depth) {
-    place.left += design.controls[holder].place.left;
-    place.top += design.controls[holder].place.top;
-    holder = IndexOf(design, design.controls[holder].parent);
-  }
-  return place;
+  return platform::PlaceInClient(design, index);
 }
 
 int PageOf(const platform::WindowDesign& design, int index) {

@@ -17,6 +17,7 @@
 #include "console/console_window.h"
 #include "console/remittance_window.h"
 #include "gtk_test_support.h"
+#include "platform/placement.h"
 #include "support/designs.h"
 
 namespace jlz::gtk::testing {
@@ -63,6 +64,58 @@ TEST_P(ProgramWindows, TheWindowHasItsDesignedOuterSize) {
     EXPECT_EQ(y, 20) << "the menu bar's height";
   }
   WriteScreenshot(window.window, design.name);
+}
+
+// The names of the accessibles that `object`'s relation of `type` points to.
+std::vector<std::string> RelationTargets(AtkObject* object, AtkRelationType type) {
+  std::vector<std::string> names;
+  AtkRelationSet* relations = atk_object_ref_relation_set(object);
+  if (AtkRelation* relation = atk_relation_set_get_relation_by_type(relations, type)) {
+    GPtrArray* targets = atk_relation_get_target(relation);
+    for (guint i = 0; i < targets->len; ++i) {
+      const gchar* name = atk_object_get_name(ATK_OBJECT(g_ptr_array_index(targets, i)));
+      names.emplace_back(name != nullptr ? name : "");
+    }
+  }
+  g_object_unref(relations);
+  return names;
+}
+
+std::string NameOf(GtkWidget* widget) {
+  const gchar* name = atk_object_get_name(gtk_widget_get_accessible(widget));
+  return name != nullptr ? name : "";
+}
+
+// What a screen reader is told: the window's name, each edit box's caption
+// (as its name and as the label it is labelled by), each picture's name,
+// and that a link is a link.
+TEST_P(ProgramWindows, ScreenReadersAreToldWhatEachControlIs) {
+  const platform::WindowDesign design = WithoutHandlers(*GetParam()());
+  NativeWindow& window = Open(design);
+  EXPECT_NE(NameOf(window.window), "") << "the window has no name";
+  for (size_t i = 0; i < design.controls.size(); ++i) {
+    const platform::ControlDesign& control = design.controls[i];
+    GtkWidget* widget = window.controls[i].widget;
+    SCOPED_TRACE(Utf8(design.name) + "." + control.name);
+    switch (control.kind) {
+      case platform::ControlKind::Edit: {
+        const int caption = platform::CaptionOf(design, static_cast<int>(i));
+        ASSERT_GE(caption, 0) << "no label captions it";
+        const std::string text = Utf8(design.controls[caption].caption);
+        EXPECT_EQ(NameOf(widget), text);
+        EXPECT_EQ(RelationTargets(gtk_widget_get_accessible(widget), ATK_RELATION_LABELLED_BY),
+                  std::vector<std::string>{text});
+        break;
+      }
+      case platform::ControlKind::DrawPanel: EXPECT_NE(NameOf(widget), "") << "a picture without a name"; break;
+      case platform::ControlKind::HyperLink:
+        EXPECT_EQ(atk_object_get_role(gtk_widget_get_accessible(widget)), ATK_ROLE_LINK);
+        EXPECT_EQ(NameOf(widget), Utf8(control.caption));
+        break;
+      default: break;
+    }
+  }
+  host->DestroyNativeWindow(window.handle);
 }
 
 // Enter in an edit box of the login window presses "登陆", its default

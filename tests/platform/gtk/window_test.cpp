@@ -10,6 +10,7 @@
 
 #include "gtk_test_support.h"
 #include "platform/edit_rules.h"
+#include "platform/placement.h"
 #include "test_designs.h"
 
 namespace jlz::gtk::testing {
@@ -19,24 +20,10 @@ using platform::ControlKind;
 using platform::Rect;
 
 // Where a control is, in the client area's pixels.
-Rect PlaceInClient(NativeWindow& window, GtkWidget* widget) {
+Rect DrawnPlace(NativeWindow& window, GtkWidget* widget) {
   int x = 0, y = 0;
   gtk_widget_translate_coordinates(widget, window.client, 0, 0, &x, &y);
   return {x, y, gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget)};
-}
-
-// A control's place from the client area's corner: its own, moved by its
-// group box's or by its page's and page control's.
-Rect ExpectedPlace(const platform::WindowDesign& design, int index) {
-  Rect place = design.controls[index].place;
-  for (std::string parent = design.controls[index].parent; !parent.empty();) {
-    const auto& holder =
-        *std::find_if(design.controls.begin(), design.controls.end(), [&](const auto& c) { return c.name == parent; });
-    place.left += holder.place.left;
-    place.top += holder.place.top;
-    parent = holder.parent;
-  }
-  return place;
 }
 
 class WindowTest : public HostTest {
@@ -62,7 +49,7 @@ TEST_F(WindowTest, EveryControlStandsAtItsPlace) {
   for (int i = 0; i < kControlCount; ++i) {
     const auto& control = design.controls[i];
     if (control.kind == ControlKind::Timer || control.kind == ControlKind::TabPage || i == kSecondPageField) continue;
-    EXPECT_EQ(PlaceInClient(window, window.controls[i].widget), ExpectedPlace(design, i)) << control.name;
+    EXPECT_EQ(DrawnPlace(window, window.controls[i].widget), platform::PlaceInClient(design, i)) << control.name;
   }
   EXPECT_EQ(host->ControlHandle(handle, kTimer), 0u);
   EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(window.window)), Utf8(design.title).c_str());
@@ -227,7 +214,7 @@ TEST_F(WindowTest, ScreenshotShowsEveryControl) {
   const jlz::testing::Surface shot = jlz::testing::WriteScreenshot(window.window, "every_kind");
   cairo_surface_t* surface = shot.get();
   // The edit box's text was drawn: its area is not all one colour.
-  const Rect edit = PlaceInClient(window, window.controls[kEdit].widget);
+  const Rect edit = DrawnPlace(window, window.controls[kEdit].widget);
   int x0 = 0, y0 = 0;
   gtk_widget_translate_coordinates(window.client, window.window, 0, 0, &x0, &y0);
   const auto* data = cairo_image_surface_get_data(surface);
