@@ -15,6 +15,9 @@ void FocusFirstControl(NativeWindow& window);
 // Tab or Shift+Tab: moves the focus to the next tab stop; false when the
 // key belongs to a page (the focus is in a browser) and must pass on.
 bool MoveFocus(NativeWindow& window, Direction direction);
+// Tab went past the last element of the page in the focused browser (or
+// Shift+Tab past its first): the focus moves on to the next tab stop.
+void LeavePage(NativeWindow& window, Direction direction);
 // Whether the focus is inside a browser control.
 bool FocusInBrowser(NativeWindow& window);
 // A browser control takes the focus only while it is shown wholly inside

@@ -46,6 +46,14 @@ NativeWindow* GtkHost::Find(WindowHandle window) {
   return found != windows_.end() ? found->second.get() : nullptr;
 }
 
+NativeWindow* GtkHost::WindowHolding(GtkWidget* widget) {
+  GtkWidget* top = gtk_widget_get_toplevel(widget);
+  for (const auto& [handle, window] : windows_) {
+    if (window->window == top) return window.get();
+  }
+  return nullptr;
+}
+
 NativeControl* GtkHost::FindControl(WindowHandle window, int index) {
   NativeWindow* w = Find(window);
   if (w == nullptr || index < 0 || static_cast<size_t>(index) >= w->controls.size()) return nullptr;

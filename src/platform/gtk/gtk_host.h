@@ -40,6 +40,7 @@ struct NativeControl {
   guint timer = 0;                     // the running timer's GLib source; 0 when stopped
   cairo_surface_t* picture = nullptr;  // drawing panels
   bool setting_text = false;           // the program, not the user, is changing an edit box
+  bool seen = false;                   // browsers: in the client area and shown, so the user may work in it
 };
 
 // One window as the host keeps it.
@@ -93,6 +94,8 @@ class GtkHost final : public platform::Host {
 
   // --- For the host's parts and for tests ---------------------------------
   NativeWindow* Find(platform::WindowHandle window);
+  // The window `widget` stands in, when it is one of the host's.
+  NativeWindow* WindowHolding(GtkWidget* widget);
   NativeControl* FindControl(platform::WindowHandle window, int index);
   std::vector<platform::WindowHandle> WindowHandles() const;
   // Runs the program's reaction to an event now, or later while events are held.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/common/browser_rules.h"
+#include "platform/gtk/focus.h"
 #include "platform/gtk/logging.h"
 #include "platform/gtk/webkit/download_window.h"
 #include "platform/gtk/webkit/engine_text.h"
@@ -253,6 +254,53 @@ gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKi
   return FALSE;
 }
 
+// --- Leaving the page by keyboard ---------------------------------------------
+
+// Tab on the page's last element (Shift+Tab on its first, or on the page
+// itself) asks the window to move the focus on to its next control, as
+// Tab leaves a page in any browser; the engine would go round the page.
+constexpr char kLeavePageHandler[] = "jlzLeavePage";
+constexpr char kLeavePageScript[] = R"js((function () {
+  var kinds = 'a[href],area[href],input:not([type=hidden]),select,textarea,button,iframe,[tabindex],[contenteditable]';
+  function tabbable() {
+    return Array.prototype.filter.call(document.querySelectorAll(kinds), function (e) {
+      return !e.disabled && e.tabIndex >= 0 && e.getClientRects().length > 0;
+    });
+  }
+  document.addEventListener('keydown', function (event) {
+    var tab = event.key === 'Tab' || event.keyCode === 9;  // Shift+Tab may come as ISO_Left_Tab
+    if (!tab || event.ctrlKey || event.altKey || event.metaKey || event.defaultPrevented) return;
+    var list = tabbable(), active = document.activeElement;
+    var onPage = active === null || active === document.body || active === document.documentElement;
+    var last = list.length === 0 || active === list[list.length - 1];
+    var edge = event.shiftKey ? onPage || active === list[0] : last;
+    if (!edge) return;
+    event.preventDefault();
+    window.webkit.messageHandlers.jlzLeavePage.postMessage(event.shiftKey ? 'backward' : 'forward');
+  });
+})();)js";
+
+void OnLeavePage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+  auto* view = static_cast<WebKitWebView*>(data);
+  gchar* way = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
+  const auto direction = g_strcmp0(way, "backward") == 0 ? gtk::Direction::Backward : gtk::Direction::Forward;
+  g_free(way);
+  if (gtk::NativeWindow* window = DesktopBrowsingOf(view).host->WindowHolding(GTK_WIDGET(view))) {
+    gtk::LeavePage(*window, direction);
+  }
+}
+
+void LetTabLeaveThePage(WebKitWebView* view) {
+  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
+  WebKitUserScript* script = webkit_user_script_new(kLeavePageScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+  webkit_user_content_manager_register_script_message_handler(content, kLeavePageHandler);
+  g_signal_connect_object(content, "script-message-received::jlzLeavePage", G_CALLBACK(OnLeavePage), view,
+                          GConnectFlags(0));
+}
+
 // --- Downloads ---------------------------------------------------------------
 
 // Whether someone sees the view: it is on the screen, and the host lets a
@@ -330,6 +378,7 @@ void AddDesktopBrowsing(gtk::GtkHost& host, WebKitWebView* view) {
   g_signal_connect(view, "notify::is-loading", G_CALLBACK(OnLoadingChanged), nullptr);
   g_signal_connect(view, "create", G_CALLBACK(OnCreate), nullptr);
   g_signal_connect(view, "context-menu", G_CALLBACK(OnContextMenu), nullptr);
+  LetTabLeaveThePage(view);
   g_signal_connect(view, "destroy", G_CALLBACK(OnViewDestroy), nullptr);
 }
 

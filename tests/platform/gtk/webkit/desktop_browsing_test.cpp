@@ -140,6 +140,13 @@ class DesktopBrowsing : public BrowserTest {
     routes.Get("/popup-unasked", [](const httplib::Request&, httplib::Response& r) {
       r.set_content(Page("opener", "<script>window.open('/b')</script>"), "text/html");
     });
+    // Two links; the title names the one with the focus.
+    routes.Get("/tab-page", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content(Page("none",
+                         "<a href='#1' onfocus=\"document.title='one'\">one</a> "
+                         "<a href='#2' onfocus=\"document.title='two'\">two</a>"),
+                    "text/html");
+    });
     routes.Get("/image", [](const httplib::Request&, httplib::Response& r) {
       r.set_content(Page("image",
                          "<img style='display:block' src=\"data:image/svg+xml,%3Csvg "
@@ -353,6 +360,60 @@ TEST_F(DesktopBrowsing, AnImagesContextMenuOffersNoNewWindow) {
   EXPECT_NE(all.find("Image"), std::string::npos) << "not the image's menu: " << all;
   EXPECT_EQ(all.find("New Window"), std::string::npos) << all;
   XdoTool("key Escape");
+}
+
+// Tab walks from the window's controls into the page, through its links,
+// and out again to the next control; Shift+Tab walks back the same way. A
+// page the engine went round would keep a keyboard user in it for good.
+TEST_F(DesktopBrowsing, TabMovesIntoAndOutOfThePage) {
+  const std::string address = server_.Url("/tab-page");
+  platform::WindowDesign design{.name = "TabTest", .title = "tab", .width = 420, .height = 300};
+  design.controls = {
+      {.name = "before",
+       .kind = platform::ControlKind::Button,
+       .caption = "before",
+       .place = {0, 0, 80, 24},
+       .tab_stop = true},
+      {.name = "browser",
+       .kind = platform::ControlKind::Browser,
+       .caption = address,
+       .place = {0, 30, 400, 200},
+       .tab_stop = true},
+      {.name = "after",
+       .kind = platform::ControlKind::Button,
+       .caption = "after",
+       .place = {100, 0, 80, 24},
+       .tab_stop = true},
+  };
+  const WindowHandle window = host->CreateNativeWindow(design, events_);
+  host->ShowNativeWindow(window, platform::ShowCommand::Show);
+  WebKitWebView* view = WebViewOf(*host, host->ControlHandle(window, 1));
+  ASSERT_TRUE(
+      PumpUntil([&] { return !webkit_web_view_is_loading(view) && webkit_web_view_get_title(view) != nullptr; }));
+  GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+  ASSERT_TRUE(XdoTool("windowfocus --sync " + XWindowId(top)));
+  const auto focused = [&]() -> std::string {
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(top));
+    if (focus == GTK_WIDGET(view)) return "page:" + Title();
+    if (GTK_IS_BUTTON(focus)) return gtk_button_get_label(GTK_BUTTON(focus));
+    return "other";
+  };
+  view_ = view;
+  std::vector<std::string> walk{focused()};
+  for (const char* key : {"Tab", "Tab", "Tab", "Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab"}) {
+    XdoTool(std::string("key ") + key);
+    PumpFor(200);
+    walk.push_back(focused());
+  }
+  std::string said;
+  for (const std::string& w : walk) said += w + " | ";
+  // Into the page (the page itself first, as a browser does), its two links,
+  // out to "after"; back into the page at its last link, out to "before",
+  // and round to the window's last tab stop.
+  EXPECT_EQ(walk, (std::vector<std::string>{"before", "page:none", "page:one", "page:two", "after", "page:two",
+                                            "page:one", "before", "after"}))
+      << said;
+  host->DestroyNativeWindow(window);
 }
 
 TEST_F(DesktopBrowsing, ADownloadIsSavedWhereTheUserChooses) {
