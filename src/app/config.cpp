@@ -7,4 +7,8 @@ const std::string& BackOfficeBaseAddress() {
   return address;
 }
 
+const char* BuildVersion() {
+  return JLZ_VERSION;
+}
+
 }  // namespace jlz::app

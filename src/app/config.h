@@ -11,6 +11,9 @@ namespace jlz::app {
 // appended to it unchanged.
 const std::string& BackOfficeBaseAddress();
 
+// The version of this build ("1.0.3"), as --version prints it.
+const char* BuildVersion();
+
 // The maker's own addresses, opened in the user's default browser, and its
 // contact address. Illustrative values: the service's real ones are set here.
 inline constexpr const char* kMakerSite = "http://www.example.com/";

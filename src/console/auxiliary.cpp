@@ -22,9 +22,13 @@ std::string ChatGroupText() {
   return text;
 }
 
+// The name, the build's version, the maker and its site, and the terms the
+// program is given under (as the package's copyright file states them).
 void ShowAbout() {
-  app::Shell().ShowMessage(std::string("霁蓝舟建站用户端 V1.0\r\n\r\n霁蓝舟建站官方制作\r\n官方网站：") +
-                           app::kMakerDomain);
+  app::Shell().ShowMessage(std::string("霁蓝舟建站用户端 V1.0\r\n版本：") + app::BuildVersion() +
+                           "\r\n\r\n霁蓝舟建站官方制作\r\n官方网站：" + app::kMakerDomain + "（" + app::kMakerSite +
+                           "）\r\n\r\n版权所有 (C) 2026 霁蓝舟建站，保留所有权利。\r\n"
+                           "本软件仅供与霁蓝舟建站服务配合使用，按现状提供，不附任何担保。");
 }
 
 void ShowChatGroups() {

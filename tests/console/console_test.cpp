@@ -303,7 +303,13 @@ TEST_F(ConsoleRun, HelpCommandsShowTheirBoxesAndOpenTheMakersPages) {
     choose("官方论坛");
     ASSERT_EQ(host.MessageBoxes().size(), 2u);
     EXPECT_EQ(host.MessageBoxes()[0].title, "信息：");
-    EXPECT_NE(host.MessageBoxes()[0].text.find(app::kMakerDomain), std::string::npos);
+    // The about box names the maker's site, this build's version and the terms.
+    const std::string about = host.MessageBoxes()[0].text;
+    EXPECT_NE(about.find(app::kMakerDomain), std::string::npos);
+    EXPECT_NE(about.find(app::kMakerSite), std::string::npos);
+    EXPECT_NE(about.find(std::string("版本：") + app::BuildVersion()), std::string::npos) << about;
+    EXPECT_NE(std::string(app::BuildVersion()).find('.'), std::string::npos);
+    EXPECT_NE(about.find("版权所有"), std::string::npos);
     EXPECT_EQ(host.MessageBoxes()[1].title, "信息：");
     EXPECT_EQ(host.MessageBoxes()[1].text, ChatGroupText());
     const auto opens =
