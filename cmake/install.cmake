@@ -53,7 +53,9 @@ install(CODE "
   endif()
   message(STATUS \"Installing: \${link}\")
   file(CREATE_LINK jilanzhou/web-extensions \"\${link}\" SYMBOLIC)" COMPONENT client)
-install(TARGETS SkinH_EL LIBRARY DESTINATION lib/jilanzhou/skin COMPONENT client
+# The same stripped bytes the client carries and writes out, so the client
+# loads this copy rather than writing one of its own to use.
+install(FILES ${JLZ_SKIN_LIBRARY_SHIPPED} DESTINATION lib/jilanzhou/skin COMPONENT client
         PERMISSIONS ${jlz_library_permissions})
 # Named after the application's id on the session bus: the desktop finds the
 # entry of a notice or a window by that id.

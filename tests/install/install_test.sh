@@ -47,6 +47,11 @@ run_client() {
     sleep 0.2
   done
   [[ -n "$window" ]] || fail "$client showed no login window"
+  # The skin library in use is the package's own file, not a copy in the
+  # user's folder.
+  local library
+  library=$(readlink -f "${client%/bin/jilanzhou}/lib/jilanzhou/skin/SkinH_EL.dll")
+  grep -qF "$library" "/proc/$client_pid/maps" || fail "$client did not load its package's skin library"
   # Escape again if the first one came before the window took the focus;
   # a client that outlives every try is ended and the test fails.
   for _ in 1 2 3; do
@@ -64,6 +69,9 @@ run_client() {
   client_pid=
   [[ $code -eq 0 ]] || fail "$client ended with $code"
   [[ -f "$home/data/jilanzhou/system/SkinH_EL.dll" ]] || fail "$client installed no skin library"
+  # What it writes is the package's file, stripped as Debian ships it.
+  cmp -s "$library" "$home/data/jilanzhou/system/SkinH_EL.dll" || fail "$client wrote another skin library"
+  if readelf -S "$library" | grep -q '\.debug_info'; then fail "the skin library carries debug information"; fi
 }
 
 # The installed simulator at $1 starts on a free port, serves its login

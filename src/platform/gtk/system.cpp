@@ -202,12 +202,24 @@ std::optional<platform::Bytes> GtkHost::ReadFile(const std::string& path, std::s
 
 // LoadLibraryA's order: the program's folder, then the system directory,
 // then the standard search. The first plain file found is the one loaded or
-// not; a link planted at the name is passed over.
+// not; a link planted at the name is passed over. An installed program's
+// package puts its libraries in lib/jilanzhou/skin beside its bin folder:
+// that copy is loaded in place of the system directory's while the two are
+// the same bytes (the program has written its own there first), so the
+// library in use is the package's and never a file in the user's folder.
 platform::LibraryHandle GtkHost::LoadLibraryByName(const std::string& name) {
   if (name.empty()) return nullptr;
   const std::string file = ToUtf8(name);
   if (file.find('/') != std::string::npos) return dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-  for (const std::string& folder : {ToUtf8(ProgramFolder()), ToUtf8(SystemDirectory())}) {
+  const std::string program = ProgramFolder(), system = SystemDirectory();  // program text, as the seam's paths
+  if (!program.empty() && !system.empty() && !IsPlainFile(ToUtf8(WithoutTrailingSlash(program) + "/" + name))) {
+    constexpr std::size_t kLibraryLimit = 64u << 20;
+    const std::string packaged = WithoutTrailingSlash(program) + "/../lib/jilanzhou/skin/" + name;
+    const auto ours = ReadFile(WithoutTrailingSlash(system) + "/" + name, kLibraryLimit);
+    if (ours && ReadFile(packaged, kLibraryLimit) == ours)
+      return dlopen(ToUtf8(packaged).c_str(), RTLD_NOW | RTLD_LOCAL);
+  }
+  for (const std::string& folder : {ToUtf8(program), ToUtf8(system)}) {
     if (folder.empty()) continue;
     const std::string path = WithoutTrailingSlash(folder) + "/" + file;
     if (IsPlainFile(path)) return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -2,6 +2,7 @@
 // directory, a per-user temporary directory, writing and existence, and
 // library loading in the program folder, system directory, standard order.
 
+#include <dlfcn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -239,6 +240,34 @@ TEST_F(SystemTest, LoadsLibrariesFromTheProgramFolderThenTheSystemDirectory) {
   ASSERT_TRUE(host->WriteFile(host->SystemDirectory() + "/not_a_library.dll", {'M', 'Z', 0, 0}));
   EXPECT_EQ(host->LoadLibraryByName("not_a_library.dll"), nullptr);
   fs::remove(system_copy);
+}
+
+// An installed program's package holds its libraries in lib/jilanzhou/skin
+// beside the program's bin folder: that copy is the one loaded while it is
+// the same bytes as the program's own in the system directory, and never
+// otherwise.
+TEST_F(SystemTest, ThePackagesCopyIsLoadedWhileItIsTheProgramsOwn) {
+  const fs::path packaged_folder = fs::path(host->ProgramFolder()) / ".." / "lib" / "jilanzhou" / "skin";
+  fs::create_directories(packaged_folder);
+  const fs::path packaged = packaged_folder / "jlz_packaged.so";
+  const std::string system_copy = host->SystemDirectory() + "/jlz_packaged.so";
+  fs::copy_file(host->ProgramFolder() + "libjlz_test_plugin.so", packaged, fs::copy_options::overwrite_existing);
+  fs::copy_file(packaged, system_copy, fs::copy_options::overwrite_existing);
+  const auto loaded_from = [&] {
+    platform::LibraryHandle library = host->LoadLibraryByName("jlz_packaged.so");
+    void* entry = library != nullptr ? host->FindEntryPoint(library, "JlzTestAnswer") : nullptr;
+    Dl_info info{};
+    const std::string file = entry != nullptr && dladdr(entry, &info) != 0 ? info.dli_fname : "nothing";
+    if (library != nullptr) host->FreeLibrary(library);
+    return fs::path(file).parent_path().filename().string();
+  };
+  EXPECT_EQ(loaded_from(), "skin");
+  // A package's copy that differs (an older build, a changed file) is passed over.
+  std::ofstream(packaged, std::ios::binary | std::ios::app) << '\0';
+  EXPECT_EQ(loaded_from(), "system");
+  fs::remove(packaged);
+  fs::remove(system_copy);
+  fs::remove_all(fs::path(host->ProgramFolder()) / ".." / "lib" / "jilanzhou");
 }
 
 TEST_F(SystemTest, CurrentFolderFollowsSetCurrentFolder) {
