@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "platform/common/browser_rules.h"
@@ -10,6 +11,7 @@
 #include "platform/gtk/webkit/download_window.h"
 #include "platform/gtk/webkit/engine_text.h"
 #include "platform/gtk/webkit/gobject_ptr.h"
+#include "platform/vocabulary.h"
 
 namespace jlz::webkit {
 namespace {
@@ -29,6 +31,11 @@ struct DesktopBrowsing {
   // button in the view: the engine counts every window.open of one click's
   // handler as the user's, and a page could open any number of them.
   bool desktop_open_spent = false;
+  // NavigateError's status for the page shown (0 when it loaded), and the
+  // address that failed while the page for the failure (ours or the
+  // engine's, loaded at that address) is still to start: it keeps the status.
+  std::uint32_t navigate_error = 0;
+  std::string error_page_address;
 };
 
 constexpr char kBrowsingKey[] = "jlz-desktop-browsing";
@@ -173,6 +180,24 @@ gboolean OnButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer) {
 
 // --- Pages that cannot be loaded, loading, new windows ----------------------
 
+// The engine's failure as the status the browser control would report.
+std::uint32_t NavigateStatusOf(const GError* error) {
+  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED)) return platform::kNavigateCannotConnect;
+  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) return platform::kNavigateConnectionTimeout;
+  if (error->domain == G_RESOLVER_ERROR || g_error_matches(error, G_IO_ERROR, G_IO_ERROR_HOST_NOT_FOUND)) {
+    return platform::kNavigateNameNotResolved;
+  }
+  return platform::kNavigateDownloadFailure;
+}
+
+void OnLoadStarted(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_STARTED) return;
+  DesktopBrowsing& browsing = DesktopBrowsingOf(view);
+  const char* uri = webkit_web_view_get_uri(view);
+  const std::string failed = std::exchange(browsing.error_page_address, {});
+  if (failed.empty() || uri == nullptr || failed != uri) browsing.navigate_error = 0;
+}
+
 gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, gchar* address, GError* error, gpointer) {
   // A load that another one replaced, or that became a download, failed for no one.
   if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
@@ -183,6 +208,9 @@ gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, gchar* address, GErr
   // The address without its query, which could carry what a user typed.
   const std::string place = address != nullptr ? std::string(address).substr(0, std::string(address).find('?')) : "";
   gtk::LogFailure("no-answer", "the page %s could not be loaded: %s", place.c_str(), error->message);
+  DesktopBrowsing& browsing = DesktopBrowsingOf(view);
+  browsing.navigate_error = NavigateStatusOf(error);
+  browsing.error_page_address = address != nullptr ? address : "";
   // A browser no one sees (the hidden login page, the probe's) keeps the
   // engine's own handling, so that whoever drives it learns of the failure.
   if (!gtk_widget_get_mapped(GTK_WIDGET(view))) return FALSE;
@@ -297,12 +325,17 @@ void AddDesktopBrowsing(gtk::GtkHost& host, WebKitWebView* view) {
   g_signal_connect(view, "button-press-event", G_CALLBACK(OnUserInput), nullptr);
   g_signal_connect(view, "key-press-event", G_CALLBACK(OnKeyPress), nullptr);
   g_signal_connect(view, "button-press-event", G_CALLBACK(OnButtonPress), nullptr);
+  g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadStarted), nullptr);
   g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), nullptr);
   g_signal_connect_after(view, "draw", G_CALLBACK(OnDrawLoading), nullptr);
   g_signal_connect(view, "notify::estimated-load-progress", G_CALLBACK(OnLoadingChanged), nullptr);
   g_signal_connect(view, "notify::is-loading", G_CALLBACK(OnLoadingChanged), nullptr);
   g_signal_connect(view, "create", G_CALLBACK(OnCreate), nullptr);
   g_signal_connect(view, "destroy", G_CALLBACK(OnViewDestroy), nullptr);
+}
+
+std::uint32_t NavigateErrorOf(WebKitWebView* view) {
+  return g_object_get_data(G_OBJECT(view), kBrowsingKey) != nullptr ? DesktopBrowsingOf(view).navigate_error : 0;
 }
 
 void AskWhereToSaveDownloads(WebKitWebContext* context) {

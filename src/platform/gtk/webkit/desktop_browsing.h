@@ -10,12 +10,17 @@
 
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
+
 #include "platform/gtk/gtk_host.h"
 
 namespace jlz::webkit {
 
 // Gives the view the keys, buttons and pages above.
 void AddDesktopBrowsing(gtk::GtkHost& host, WebKitWebView* view);
+// DWebBrowserEvents2::NavigateError's status (platform/vocabulary.h) for
+// the page the view shows; 0 when it loaded.
+std::uint32_t NavigateErrorOf(WebKitWebView* view);
 // Downloads of every view of the context ask where to save.
 void AskWhereToSaveDownloads(WebKitWebContext* context);
 
