@@ -58,16 +58,6 @@ void OnTray(Window& window, int code) {
   }
 }
 
-// "显示主界面": the console shown, restored if it was minimised, in front.
-void ShowMainWindow(Window& window) {
-  window.Show();
-  if (window.IsMinimised()) {
-    window.Restore();
-  } else {
-    window.Activate();
-  }
-}
-
 // "退出": the console goes as its close box takes it, so the login window
 // goes with it and the program ends through its exit routine.
 void Quit(Window& window) {
@@ -153,6 +143,15 @@ platform::WindowDesign BuildDesign() {
 }
 
 }  // namespace
+
+void ShowMainWindow(Window& window) {
+  window.Show();
+  if (window.IsMinimised()) {
+    window.Restore();
+  } else {
+    window.Activate();
+  }
+}
 
 const platform::WindowDesign& ConsoleWindow() {
   static const platform::WindowDesign design = BuildDesign();

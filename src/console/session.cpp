@@ -5,6 +5,7 @@
 #include "app/application.h"
 #include "app/config.h"
 #include "browser/text_rules.h"
+#include "console/console_window.h"
 #include "console/navigation.h"
 
 namespace jlz::console {
@@ -84,8 +85,7 @@ void ResumeAfterLogin(platform::Window& console) {
   const std::string address =
       watch.resume_address.empty() ? app::BackOfficeBaseAddress() + std::string(kFirstPagePath) : watch.resume_address;
   console["browser"].SetUrl(address);
-  console.Show();
-  console.Activate();
+  ShowMainWindow(console);
   WatchSession(console);
 }
 
