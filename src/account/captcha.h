@@ -10,8 +10,11 @@
 namespace jlz::account {
 
 inline constexpr char kCaptchaPath[] = "/User_User/Admin_VerifyCode.asp";
+// What the panel shows in the picture's place when the fetch brought none.
+inline constexpr char kNoCaptchaText[] = "获取失败";
 
-// A captcha timer's one tick: fetch the picture, show it on the panel, stop the timer.
+// A captcha timer's one tick, or a click on the panel: fetch the picture,
+// show it on the panel (or kNoCaptchaText), stop the timer.
 void FetchCaptcha(platform::Window& window, const std::string& panel, const std::string& timer);
 
 }  // namespace jlz::account

@@ -1,12 +1,15 @@
 #include "account/login_window.h"
 
 #include <string>
+#include <string_view>
 
 #include "account/captcha.h"
 #include "account/register_window.h"
 #include "app/application.h"
 #include "app/config.h"
 #include "console/console_window.h"
+#include "console/session.h"
+#include "platform/edit_rules.h"
 #include "platform/window.h"
 #include "resources/constant_data.h"
 #include "skin/skin.h"
@@ -23,6 +26,7 @@ page::WebPage& Page() {
 
 void OnCreate(Window&) {
   skin::ApplySkin(skin::kProgramSkin);
+  console::SetLogInAgain(AskToLogInAgain);
 }
 
 // Only emptiness is checked, in this order; the texts go in exactly as typed.
@@ -48,6 +52,16 @@ void OnLoginClick(Window& w) {
   w["loginButton"].SetEnabled(false);
 }
 
+// After a success the console comes back where it was, if a lapsed session
+// brought the user here, or opens for the first time.
+void OpenConsole() {
+  if (platform::Window* console = app::Shell().LiveWindow(console::ConsoleWindow())) {
+    console::ResumeAfterLogin(*console);
+  } else {
+    app::Shell().LoadWindow(console::ConsoleWindow());
+  }
+}
+
 // The page object still holds the document taken at the click, which shows
 // the page the browser displays now: the server's answer.
 void OnResultTick(Window& w) {
@@ -56,20 +70,25 @@ void OnResultTick(Window& w) {
   if (title == kSuccessTitle) {
     app::Shell().ShowMessage("登陆成功！");
     w.Hide();
-    app::Shell().LoadWindow(console::ConsoleWindow());
+    OpenConsole();
     Page().Clear();
     return;
   }
   app::Shell().host().LogFailure("login-refused", "the answer to the login is titled \"" + title + "\"");
-  app::Shell().ShowMessage("登陆失败");
+  app::Shell().ShowMessage("登陆失败\n" + LoginFailureCause(w["loginBrowser"].Location(), Page().GetBodyOuterText()));
   w["captchaTimer"].SetPeriod(1000);
   w["loginButton"].SetText("登陆");
   w["loginButton"].SetEnabled(true);
   w["loginBrowser"].SetUrl(app::BackOfficeBaseAddress() + kLoginPagePath);
 }
 
+// A console left hidden by a lapsed session goes with the login window, so
+// that closing it ends the program.
 void OnDestroy(Window&) {
   Page().Clear();
+  if (platform::Window* console = app::Shell().LiveWindow(console::ConsoleWindow())) {
+    app::Shell().DestroyWindow(*console);
+  }
 }
 
 platform::Bytes ProgramIcon() {
@@ -103,7 +122,8 @@ platform::WindowDesign BuildDesign() {
       {.name = "captchaBox",    .kind = ControlKind::Edit,   .place = {52, 81, 42, 24}, .tab_stop = true,
        .edit = {.max_bytes = 4}},
       {.name = "captchaPanel",  .kind = ControlKind::DrawPanel, .place = {101, 87, 63, 13},
-       .accessible_name = "验证码图片"},
+       .on_event = [](Window& w) { FetchCaptcha(w, "captchaPanel", "captchaTimer"); },
+       .tooltip = "看不清？点击图片换一张", .accessible_name = "验证码图片"},
       {.name = "loginButton",   .kind = ControlKind::Button, .caption = "登陆", .place = {5, 113, 83, 32},
        .tab_stop = false, .default_button = true, .on_event = OnLoginClick},
       {.name = "registerButton", .kind = ControlKind::Button, .caption = "注册", .place = {96, 113, 72, 32},
@@ -120,6 +140,46 @@ platform::WindowDesign BuildDesign() {
 }
 
 }  // namespace
+
+std::string LoginFailureCause(const platform::BrowserLocation& answer, std::string_view page_text) {
+  switch (answer.outcome) {
+    case platform::LoadOutcome::Loading: return "服务器没有及时应答";
+    case platform::LoadOutcome::Refused: return "无法连接服务器：连接被拒绝";
+    case platform::LoadOutcome::TimedOut: return "无法连接服务器：连接超时";
+    case platform::LoadOutcome::Unreachable: return "找不到服务器";
+    case platform::LoadOutcome::Failed: return "无法连接服务器";
+    case platform::LoadOutcome::Shown: break;
+  }
+  if (std::string reason = ReasonOnPage(page_text); !reason.empty()) return reason;
+  return "服务器的应答不是登陆结果页面" + (answer.title.empty() ? std::string() : "：" + answer.title);
+}
+
+std::string ReasonOnPage(std::string_view text) {
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    if (line.ends_with("！") || line.ends_with("!")) return platform::LimitToBytes(line, kReasonMaxBytes);
+  }
+  return {};
+}
+
+void AskToLogInAgain() {
+  platform::Window* login = app::Shell().FirstWindow();
+  if (login == nullptr) return;
+  Window& w = *login;
+  w["captchaBox"].SetText("");
+  w["loginButton"].SetText("登陆");
+  w["loginButton"].SetEnabled(true);
+  w["resultTimer"].SetPeriod(0);
+  // A fresh server session: the login page first, its captcha a second later.
+  w["loginBrowser"].SetUrl(app::BackOfficeBaseAddress() + kLoginPagePath);
+  w["captchaTimer"].SetPeriod(1000);
+  w.Show();
+  w.Activate();
+}
 
 const platform::WindowDesign& LoginWindow() {
   static const platform::WindowDesign design = BuildDesign();

@@ -121,8 +121,12 @@ bool Application::LoadWindow(const platform::WindowDesign& design, Modal modal) 
 }
 
 void Application::DestroyWindow(platform::Window& window) {
-  if (!window.IsLive()) return;
+  // A destruction handler may destroy a window whose own handler asks for
+  // this one again (the console and the login window go together): once is enough.
+  if (!window.IsLive() || std::find(going_.begin(), going_.end(), &window) != going_.end()) return;
+  going_.push_back(&window);
   window.Run(window.Design().on_destroy);
+  going_.erase(std::find(going_.begin(), going_.end(), &window));
   window.DestroyNative();
   if (LiveWindowCount() == 0 && loop_started_) host_.PostQuit(0);
 }

@@ -42,8 +42,9 @@ class Application final : public platform::WindowOwner {
   // new window is gone, and restores each window's enabled state. False only
   // if the window could not be created.
   bool LoadWindow(const platform::WindowDesign& design, Modal modal = Modal::No);
-  // Runs the window's destruction handler, then destroys it. The program
-  // ends when the last window is gone once the loop has started.
+  // Runs the window's destruction handler, then destroys it; a request for
+  // a window whose handler is running is ignored. The program ends when the
+  // last window is gone once the loop has started.
   void DestroyWindow(platform::Window& window);
   // The live window of `design`, or nullptr.
   platform::Window* LiveWindow(const platform::WindowDesign& design);
@@ -76,6 +77,7 @@ class Application final : public platform::WindowOwner {
   std::function<void()> exit_routine_;
   std::vector<std::unique_ptr<platform::Window>> windows_;  // live and destroyed; freed with the shell
   std::vector<platform::LibraryHandle> libraries_;
+  std::vector<const platform::Window*> going_;  // windows whose destruction handler is running
   const platform::WindowDesign* first_window_ = nullptr;
   bool loop_started_ = false;
 };

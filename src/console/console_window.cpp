@@ -9,6 +9,7 @@
 #include "console/auxiliary.h"
 #include "console/navigation.h"
 #include "console/remittance_window.h"
+#include "console/session.h"
 #include "platform/window.h"
 
 namespace jlz::console {
@@ -22,11 +23,13 @@ void Navigate(Window& window, std::string_view path) {
   window["browser"].SetUrl(app::BackOfficeBaseAddress() + std::string(path));
 }
 
-// The start-up timer's one tick: the first page, then the browser is shown for good.
+// The start-up timer's one tick: the first page, then the browser is shown
+// for good, and from then on the session is watched.
 void OnStartupTick(Window& window) {
   Navigate(window, kFirstPagePath);
   window["browser"].SetVisible(true);
   window["startupTimer"].SetPeriod(0);
+  WatchSession(window);
 }
 
 void OnCreate(Window& window) {
@@ -52,16 +55,6 @@ void OnTray(Window& window, int code) {
     window.Hide();
   } else {
     window.Show();  // a plain show: a minimised console comes back minimised
-  }
-}
-
-// "显示主界面": the console shown, restored if it was minimised, in front.
-void ShowMainWindow(Window& window) {
-  window.Show();
-  if (window.IsMinimised()) {
-    window.Restore();
-  } else {
-    window.Activate();
   }
 }
 
@@ -140,6 +133,7 @@ platform::WindowDesign BuildDesign() {
                         .caption = app::BackOfficeBaseAddress() + std::string(kInitialPath),
                         .place = {8, 64, 776, 504}, .visible = false, .tab_stop = true, .anchor = platform::Anchor::Fill});
   d.controls.push_back({.name = "startupTimer", .kind = ControlKind::Timer, .period = 3000, .on_event = OnStartupTick});
+  d.controls.push_back({.name = "sessionTimer", .kind = ControlKind::Timer, .period = 0, .on_event = CheckSession});
   d.controls.push_back({.name = "note", .kind = ControlKind::TransLabel,
                         .caption = std::string("本软件为霁蓝舟建站官方制作，对软件有任何建议疑问请联系我们，E-mail：") + app::kMakerEmail,
                         .place = {8, 576, 480, 21}, .anchor = platform::Anchor::BottomLeft});
@@ -149,6 +143,15 @@ platform::WindowDesign BuildDesign() {
 }
 
 }  // namespace
+
+void ShowMainWindow(Window& window) {
+  window.Show();
+  if (window.IsMinimised()) {
+    window.Restore();
+  } else {
+    window.Activate();
+  }
+}
 
 const platform::WindowDesign& ConsoleWindow() {
   static const platform::WindowDesign design = BuildDesign();

@@ -6,10 +6,15 @@
 
 #include "platform/design.h"
 #include "platform/vocabulary.h"
+#include "platform/window.h"
 
 namespace jlz::console {
 
 const platform::WindowDesign& ConsoleWindow();
+
+// "显示主界面", and the console's return after a lapsed session: shown,
+// restored if it was minimised, in front.
+void ShowMainWindow(platform::Window& console);
 
 // The notification-area icon of the console.
 inline constexpr std::uint32_t kTrayIconId = 100;

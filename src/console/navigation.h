@@ -49,5 +49,7 @@ std::span<const ButtonRow> ButtonRows();
 // The page the start-up timer shows, and the page the browser starts on.
 inline constexpr std::string_view kFirstPagePath = "/User_User/Admin_Index_Main.asp";
 inline constexpr std::string_view kInitialPath = "/User_User/Admin_Index_Top.asp?FengGe=5";
+// The back office's login page, where a lapsed session also leads.
+inline constexpr char kLoginPagePath[] = "/User_User/Admin_Login.asp";
 
 }  // namespace jlz::console

@@ -72,7 +72,8 @@ struct ControlDesign {
   EditOptions edit;
   int period = 0;       // timers: the period at creation, 0 for stopped
   std::string address;  // hyperlinks: the address opened
-  Handler on_event;     // click, timer tick, or text change
+  Handler on_event;     // click (a drawing panel's too), timer tick, or text change
+  std::string tooltip;  // shown when the pointer rests on the control; empty for none
   Anchor anchor = Anchor::TopLeft;
   // What a screen reader calls a control that no caption names (a picture).
   std::string accessible_name;

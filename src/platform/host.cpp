@@ -12,6 +12,24 @@ std::string WindowSystem::CutTrayTip(std::string_view tip) {
   return LimitToBytes(tip, kTrayTipMaxBytes);
 }
 
+LoadOutcome WindowSystem::OutcomeOf(const BrowserReport& report) {
+  if (report.busy) return LoadOutcome::Loading;
+  const std::uint32_t status = report.navigate_error;
+  if (status < 600) return LoadOutcome::Shown;  // none, or an HTTP answer the server sent
+  switch (status) {
+    case kNavigateCannotConnect: return LoadOutcome::Refused;
+    case kNavigateConnectionTimeout: return LoadOutcome::TimedOut;
+    case kNavigateNameNotResolved: return LoadOutcome::Unreachable;
+    default: return LoadOutcome::Failed;
+  }
+}
+
+BrowserLocation WindowSystem::LocateBrowser(WindowHandle window, int index) {
+  BrowserReport report = DoReadBrowser(window, index);
+  const LoadOutcome outcome = OutcomeOf(report);
+  return {std::move(report.address), std::move(report.title), outcome};
+}
+
 std::optional<HttpRequest> HttpRequest::For(std::string_view address) {
   if (!text::StartsIgnoreCase(address, "http://") && !text::StartsIgnoreCase(address, "https://")) {
     return std::nullopt;

@@ -53,6 +53,33 @@ class WindowEvents {
   ~WindowEvents() = default;
 };
 
+// How a browser control's last navigation has ended, as the program tells a user.
+enum class LoadOutcome {
+  Shown,        // a server's answer is shown, whatever its HTTP status
+  Loading,      // still loading (IWebBrowser2::get_Busy)
+  Refused,      // the server refused the connection
+  TimedOut,     // the connection timed out
+  Unreachable,  // no server of that name
+  Failed,       // another failure of the network
+};
+
+// What a browser control shows.
+struct BrowserLocation {
+  std::string address;  // IWebBrowser2::get_LocationURL
+  std::string title;    // IWebBrowser2::get_LocationName: the page's title
+  LoadOutcome outcome = LoadOutcome::Shown;
+};
+
+// What a host reads of a browser control for BrowserLocation.
+struct BrowserReport {
+  std::string address;  // get_LocationURL: the failed address after a failure
+  std::string title;    // get_LocationName
+  bool busy = false;    // get_Busy
+  // The status of DWebBrowserEvents2::NavigateError for the page shown
+  // (kNavigate... or an HTTP status); 0 when it loaded.
+  std::uint32_t navigate_error = 0;
+};
+
 enum class ShowCommand {
   Show,      // ShowWindow(SW_SHOW): shows the window in the state it had (a minimised one stays minimised)
   Hide,      // ShowWindow(SW_HIDE)
@@ -93,9 +120,15 @@ class WindowSystem {
   // IWebBrowser2::get_Busy: the browser control is still loading a page
   // (a navigation or a form's submission has not finished).
   virtual bool BrowserBusy(WindowHandle window, int index) = 0;
+  // What browser control `index` shows and how its last load ended. The
+  // failure's status is read by OutcomeOf, the same on every host.
+  BrowserLocation LocateBrowser(WindowHandle window, int index);
   // A drawing panel's picture (bytes of BMP, JPEG, GIF, ICO, CUR or PCX); bytes
-  // it cannot recognise or decode leave it empty. Repaints the panel.
-  virtual void SetPanelPicture(WindowHandle window, int index, const Bytes& picture) = 0;
+  // it cannot recognise or decode leave it empty, and then the panel shows
+  // its text (SetControlText) in the middle. Repaints the panel; false when
+  // no picture is shown. A click on a panel reaches OnControlEvent
+  // (STN_CLICKED of an SS_NOTIFY static).
+  virtual bool SetPanelPicture(WindowHandle window, int index, const Bytes& picture) = 0;
 
   // SetTimer and KillTimer for timer control `index`; a new period restarts the countdown.
   virtual void StartTimer(WindowHandle window, int index, int period_ms) = 0;
@@ -121,6 +154,9 @@ class WindowSystem {
   // A tray tip as the shell keeps it: at most kTrayTipMaxBytes bytes of GBK,
   // cut before a character that would not fit whole.
   static std::string CutTrayTip(std::string_view tip);
+  // A browser's report read as the program sees it: busy before all else,
+  // then the NavigateError status; an HTTP status is a page shown.
+  static LoadOutcome OutcomeOf(const BrowserReport& report);
 
  protected:
   ~WindowSystem() = default;
@@ -131,6 +167,9 @@ class WindowSystem {
   virtual bool DoAddTrayIcon(WindowHandle window, std::uint32_t id, std::uint32_t callback_message, const Bytes& ico,
                              const std::string& tip) = 0;
   virtual bool DoModifyTrayIcon(WindowHandle window, std::uint32_t id, const Bytes& ico, const std::string& tip) = 0;
+  // IWebBrowser2's get_LocationURL, get_LocationName and get_Busy, and the
+  // last NavigateError's status since the current page began to load.
+  virtual BrowserReport DoReadBrowser(WindowHandle window, int index) = 0;
 };
 
 enum class MessageIcon { None, Error };
@@ -158,7 +197,8 @@ class EventLoop : public MessagePump {
   virtual void PostQuit(int code) = 0;
   // MessageBoxA with no owner, MB_OK | MB_TASKMODAL (every window of the
   // program disabled while it is up), and MB_ICONERROR for Error. Returns
-  // when the user dismisses it; timers keep firing meanwhile.
+  // when the user dismisses it; timers keep firing meanwhile. Its text can
+  // be copied (Ctrl+C copies a Windows message box's whole text).
   virtual void ShowMessageBox(const std::string& text, const std::string& title, MessageIcon icon) = 0;
   // ExitProcess: ends the process at once with `code`; never returns.
   [[noreturn]] virtual void ExitProcess(int code) = 0;

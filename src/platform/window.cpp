@@ -61,8 +61,13 @@ bool Control::Busy() const {
   return design_.kind == ControlKind::Browser && host().BrowserBusy(window_.Handle(), index_);
 }
 
-void Control::SetPicture(const Bytes& picture) {
-  host().SetPanelPicture(window_.Handle(), index_, picture);
+BrowserLocation Control::Location() const {
+  if (design_.kind != ControlKind::Browser || !window_.IsLive()) return {};
+  return host().LocateBrowser(window_.Handle(), index_);
+}
+
+bool Control::SetPicture(const Bytes& picture) {
+  return host().SetPanelPicture(window_.Handle(), index_, picture);
 }
 
 Window::Window(Host& host, const WindowDesign& design, WindowOwner& owner)

@@ -55,8 +55,11 @@ class Control {
   // A browser that is still loading a page (IWebBrowser2's Busy).
   bool Busy() const;
 
-  // A drawing panel's picture.
-  void SetPicture(const Bytes& picture);
+  // What a browser shows now, and how its last load ended.
+  BrowserLocation Location() const;
+
+  // A drawing panel's picture; false when it shows none (then it shows its text).
+  bool SetPicture(const Bytes& picture);
 
  private:
   Host& host() const;

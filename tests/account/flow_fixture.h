@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "account/captcha.h"
 #include "account/login_window.h"
 #include "account/register_window.h"
 #include "app/application.h"
@@ -21,7 +22,7 @@ inline int JLZ_WINAPI AttachSkinForTests(const char*, const char*) {
 }
 
 class FlowTest : public ::testing::Test {
- protected:
+ public:  // table rows arrange the back office through it
   void SetUp() override {
     host.ProvideLibrary(skin::kLibraryName, {{skin::kEntryPointName, reinterpret_cast<void*>(&AttachSkinForTests)}});
     host.ServePages([this](const std::string& address) {
@@ -40,6 +41,12 @@ class FlowTest : public ::testing::Test {
   void Answer(const std::string& window, const std::string& browser, const std::string& path) {
     sim::SimWindow* w = host.FindWindow(window);
     host.NavigateBrowser(w->handle, w->Index(browser), Address(path));
+  }
+  // The answer to the login post: a page with `title` whose body reads `text`.
+  void AnswerLoginWith(const std::string& title, const std::string& text) {
+    testing::ScriptedPage& answer = pages[Address("/User_User/Admin_Index.asp")];
+    answer.document->Set("title", browser::Variant(title));
+    answer.body->Set("outerText", browser::Variant(text));
   }
   int Run() { return app.Run({.before_first_window = skin::InstallSkinLibrary, .first_window = &LoginWindow()}); }
   sim::SimWindow& Login() { return *host.FindWindow("LoginWindow"); }

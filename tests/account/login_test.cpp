@@ -136,7 +136,8 @@ TEST_P(AnswerTitle, AnyOtherTitleIsAFailureThatReloadsTheLoginPage) {
     host.Type(Login(), "captchaBox", "1234");
     host.Click(Login(), "loginButton");
     host.AdvanceBy(5000);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"登陆失败"});
+    const std::string cause = GetParam().empty() ? "" : "：" + GetParam();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"登陆失败\n服务器的应答不是登陆结果页面" + cause});
     EXPECT_TRUE(Login().visible);
     EXPECT_EQ(host.FindWindow("ConsoleWindow"), nullptr);
     EXPECT_TRUE(Login()["loginButton"].enabled);
@@ -163,7 +164,7 @@ TEST_F(FlowTest, ALoginPageWithoutItsFormIsLogged) {
     host.Type(Login(), "captchaBox", "1234");
     host.Click(Login(), "loginButton");
     host.AdvanceBy(5000);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"登陆失败"});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"登陆失败\n服务器的应答不是登陆结果页面：维护中"});
     const std::vector<std::string> expected{
         "no-form: the login page holds 0 forms and 0 text inputs where a form with 3 was expected",
         "login-refused: the answer to the login is titled \"维护中\""};
@@ -198,7 +199,7 @@ TEST_F(FlowTest, AFreshCaptchaComesOneSecondAfterTheFailureMessageIsDismissed) {
       EXPECT_EQ(CaptchaRequests(), 1);
     });
     host.AdvanceBy(5000);
-    ASSERT_EQ(BoxTexts(), std::vector<std::string>{"登陆失败"});
+    ASSERT_EQ(BoxTexts(), std::vector<std::string>{"登陆失败\n服务器的应答不是登陆结果页面：错误"});
     host.AdvanceBy(999);
     EXPECT_EQ(CaptchaRequests(), 1);
     host.AdvanceBy(1);
@@ -206,6 +207,103 @@ TEST_F(FlowTest, AFreshCaptchaComesOneSecondAfterTheFailureMessageIsDismissed) {
     host.AdvanceBy(5000);
     EXPECT_EQ(CaptchaRequests(), 2);
     EXPECT_EQ(Login()["captchaBox"].text, "1234");
+    host.CloseBox(Login());
+  });
+  EXPECT_EQ(Run(), 0);
+}
+
+// Why a login failed, on the line under "登陆失败": what kept the answer
+// away, or the reason the answer gives, or the page that came instead.
+struct Failure {
+  const char* name;
+  std::function<void(FlowTest&)> arrange;
+  std::string cause;
+};
+
+class FailureCause : public FlowTest, public ::testing::WithParamInterface<Failure> {};
+
+TEST_P(FailureCause, IsTheMessagesSecondLine) {
+  host.Then([&] {
+    GetParam().arrange(*this);  // once the login page is in
+    host.Type(Login(), "accountBox", "user");
+    host.Type(Login(), "passwordBox", "pw");
+    host.Type(Login(), "captchaBox", "1234");
+    host.Click(Login(), "loginButton");
+    host.AdvanceBy(5000);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"登陆失败\n" + GetParam().cause});
+    EXPECT_EQ(Login()["captchaBox"].text, "1234");  // kept, as after every failure
+    host.CloseBox(Login());
+  });
+  EXPECT_EQ(Run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, FailureCause,
+    ::testing::Values(
+        Failure{"Refused", [](FlowTest& t) { t.host.FailNavigations(platform::kNavigateCannotConnect); },
+                "无法连接服务器：连接被拒绝"},
+        Failure{"TimedOut", [](FlowTest& t) { t.host.FailNavigations(platform::kNavigateConnectionTimeout); },
+                "无法连接服务器：连接超时"},
+        Failure{"NoSuchServer", [](FlowTest& t) { t.host.FailNavigations(platform::kNavigateNameNotResolved); },
+                "找不到服务器"},
+        Failure{"OtherNetworkFailure", [](FlowTest& t) { t.host.FailNavigations(platform::kNavigateDownloadFailure); },
+                "无法连接服务器"},
+        // An HTTP status is an answer: its page is read like any other.
+        Failure{"ServerError",
+                [](FlowTest& t) {
+                  t.host.FailNavigations(500);
+                  t.AnswerLoginWith("服务器错误", "");
+                },
+                "服务器的应答不是登陆结果页面：服务器错误"},
+        Failure{"NoAnswerYet", [](FlowTest& t) { t.host.SetPageDelay(6000); }, "服务器没有及时应答"},
+        Failure{"ReasonOnTheAnswer",
+                [](FlowTest& t) {
+                  t.AnswerLoginWith("霁蓝舟建站--登陆失败",
+                                    "网站首页 | 免费注册\r\n  帐号或密码错误！ \r\n返回重新登陆");
+                },
+                "帐号或密码错误！"},
+        Failure{"AnotherPage", [](FlowTest& t) { t.AnswerLoginWith("维护中", "系统维护，请稍后。"); },
+                "服务器的应答不是登陆结果页面：维护中"}),
+    [](const ::testing::TestParamInfo<Failure>& info) { return info.param.name; });
+
+TEST(ReasonOnPage, IsTheFirstLineEndingInAnExclamationMark) {
+  const std::string long_line = std::string(79, 'a') + "错误！";
+  const struct {
+    std::string text;
+    std::string reason;
+  } rows[] = {
+      {"验证码错误，请返回重新输入！", "验证码错误，请返回重新输入！"},
+      {"首页\r\n\t Wrong password! \r\n又一行！", "Wrong password!"},
+      {"没有原因。\n也没有", ""},
+      {"", ""},
+      {long_line, std::string(79, 'a')},  // cut to 80 bytes, never inside a character
+  };
+  for (const auto& row : rows) EXPECT_EQ(ReasonOnPage(row.text), row.reason) << row.text;
+}
+
+// A click on the picture fetches another at once and stops a fetch still
+// armed; a fetch that brings no picture says so in the picture's place.
+TEST_F(FlowTest, AClickOnTheCaptchaFetchesANewOne) {
+  EXPECT_FALSE(LoginWindow().controls[6].tooltip.empty()) << "nothing tells the user the picture can be clicked";
+  host.Then([&] {
+    host.AdvanceBy(1000);
+    host.Click(Login(), "captchaPanel");
+    EXPECT_EQ(CaptchaRequests(), 1);
+    EXPECT_EQ(Login()["captchaTimer"].timer_period, 0);
+    host.AdvanceBy(5000);
+    EXPECT_EQ(CaptchaRequests(), 1);  // the start-up fetch is not made as well
+    EXPECT_EQ(Login()["captchaPanel"].text, "");
+    const platform::Bytes picture = captcha;
+    for (const platform::Bytes& answer : {platform::Bytes{}, platform::Bytes{'<', 'h', 't', 'm', 'l', '>'}}) {
+      captcha = answer;
+      host.Click(Login(), "captchaPanel");
+      EXPECT_EQ(Login()["captchaPanel"].text, kNoCaptchaText);
+    }
+    captcha = picture;
+    host.Click(Login(), "captchaPanel");
+    EXPECT_EQ(Login()["captchaPanel"].picture, picture);
+    EXPECT_EQ(Login()["captchaPanel"].text, "");
+    EXPECT_EQ(CaptchaRequests(), 4);
     host.CloseBox(Login());
   });
   EXPECT_EQ(Run(), 0);

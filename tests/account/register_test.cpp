@@ -348,7 +348,8 @@ TEST_P(CaptchaBeforeLogin, ALoginWithTheCaptchaShownIsAccepted) {
   if (before == Before::kFailedLogin) {
     host.Then([this] {
       LogInWith("0000");
-      ASSERT_EQ(BoxTexts(), std::vector<std::string>{"登陆失败"});
+      ASSERT_EQ(BoxTexts().size(), 1u);
+      ASSERT_TRUE(BoxTexts()[0].starts_with("登陆失败\n")) << BoxTexts()[0];
     });
   } else {
     host.Then([this] { host.Click(Login(), "registerButton"); });  // returns once the window has closed

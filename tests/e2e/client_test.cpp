@@ -32,13 +32,17 @@ class Client : public ClientTest {
  protected:
   void SetUp() override {
     ClientTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    StartClient();
+  }
+  // The simulator, with the test's captchas and flags.
+  void StartServer() {
     std::vector<std::string> command{JLZ_BACKOFFICE, "--port", std::to_string(kOfficePort), "--captcha", Captchas()};
     for (const std::string& flag : ServerFlags()) command.push_back(flag);
     server_ = std::make_unique<Process>(command);
     const auto banner = server_->ReadLine(5000);
     ASSERT_TRUE(banner && banner->find("127.0.0.1:" + std::to_string(kOfficePort)) != std::string::npos)
         << "the simulator did not start";
-    StartClient();
   }
   void TearDown() override {
     ClientTest::TearDown();
@@ -173,7 +177,7 @@ TEST_F(SlowRegistration, IsReportedOnceTheServerHasAnsweredAndTheAccountLogsIn) 
 struct Misbehaviour {
   const char* fault;
   std::vector<std::string> flags;
-  const char* message;   // the message the login ends with
+  const char* message;   // how the message the login ends with begins
   double bound_seconds;  // from the login key to the message
   const char* bound;
 };
@@ -189,7 +193,7 @@ TEST_P(MisbehavingServer, TheLoginEndsWithItsOutcomeWithinItsBound) {
   const double pressed = Seconds();
   const std::string message = NextMessage(30000);
   const double waited = Seconds() - pressed;
-  EXPECT_EQ(message, m.message);
+  EXPECT_EQ(message.substr(0, std::string_view(m.message).size()), m.message) << message;  // a cause may follow
   EXPECT_LT(waited, m.bound_seconds);
   EXPECT_FALSE(client_->WaitForExit(0).has_value()) << "the client ended";
   Figure(m.fault, m.bound, "\"" + message + "\" after " + Fixed(waited) + " s");
@@ -218,21 +222,88 @@ INSTANTIATE_TEST_SUITE_P(Faults, MisbehavingServer,
                                                         "\"登陆失败\" 5 s after the login; no crash"},
                                            Misbehaviour{"server silent on the login post",
                                                         {"--hang", "--only", "Admin_ChkLogin.asp"},
-                                                        "登陆失败",
+                                                        "登陆失败 服务器没有及时应答",
                                                         8.0,
                                                         "\"登陆失败\" 5 s after the login"}));
 
-TEST_F(Client, AWrongCaptchaIsAFailedLoginAndTheWindowStays) {
-  LogIn("0000");
-  EXPECT_EQ(NextMessage(15000), "登陆失败");
+// Each failure says why under "登陆失败" (the spy writes the box's lines as
+// one): the server's own reason, or that the server could not be reached.
+struct FailedLogin {
+  const char* name;
+  const char* password;
+  const char* captcha;
+  bool stop_server;
+  const char* message;
+};
+
+class FailedLogins : public Client, public ::testing::WithParamInterface<FailedLogin> {};
+
+TEST_P(FailedLogins, SayWhyAndTheWindowStays) {
+  const FailedLogin& f = GetParam();
+  std::this_thread::sleep_for(std::chrono::milliseconds(3500));  // the captcha
+  if (f.stop_server) server_.reset();
+  LogInAs("jlzdemo", f.password, f.captcha);
+  EXPECT_EQ(NextMessage(15000), f.message);
   DismissMessage();
   EXPECT_FALSE(WaitForWindow(kLoginTitle, 2000).empty());
   EXPECT_TRUE(WaitForWindow(kConsoleTitle, 2000).empty());
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Causes, FailedLogins,
+    ::testing::Values(FailedLogin{"WrongCaptcha", "123456", "0000", false, "登陆失败 验证码错误，请返回重新输入！"},
+                      FailedLogin{"WrongPassword", "654321", "1234", false, "登陆失败 帐号或密码错误！"},
+                      FailedLogin{"StoppedServer", "123456", "1234", true, "登陆失败 无法连接服务器：连接被拒绝"}),
+    [](const ::testing::TestParamInfo<FailedLogin>& info) { return info.param.name; });
+
+// A click on the captcha picture fetches another in the same server
+// session: the login takes the new captcha, not the one shown before.
+TEST_F(CaptchaPerFetch, AClickOnThePictureFetchesANewCaptcha) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(3500));  // the window's first captcha: 1111
+  ClickAt(login_, 132, 93);                                      // the picture
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the next: 2222
+  ClickAt(login_, 104, 21);                                      // the account box
+  LogInAs("jlzdemo", "123456", "2222");
+  EXPECT_EQ(NextMessage(15000), "登陆成功！");
+}
+
 // The console's browser at work: the quick button "网站常规设置" opens the
 // site settings, the user types a new site name in Chinese and presses
 // Enter, and the server holds the name from then on.
+// The quick button "网站常规设置" sits at (192, 24) and is 80 x 24, below the menu bar.
+void OpenSiteSettings(const std::string& console) {
+  e2e::Run("xdotool mousemove --window " + console + " 232 57 click 1");
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+}
+
+// On the site settings page: a new site name typed into its first field
+// and sent with Enter. The page's heading is at the top of the browser,
+// which starts at y 64.
+void SaveSiteName(const std::string& console, const std::string& name) {
+  e2e::Run("xdotool mousemove --window " + console + " 600 95 click 1");
+  for (const std::string& step :
+       std::vector<std::string>{"key Tab", "key ctrl+a", "type --delay 30 " + name, "key Return"}) {
+    e2e::Run("xdotool " + step);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+}
+
+// The site settings page as the server gives it now, read in a session of the test's own.
+std::string SettingsOnTheServer(const std::filesystem::path& home) {
+  const std::string jar = (home / "cookies").string();
+  const std::string curl = "curl -s -m 10 -c " + jar + " -b " + jar + " ";
+  const std::string base = "http://127.0.0.1:" + std::to_string(kOfficePort) + "/User_User/";
+  e2e::Run(curl + "-o /dev/null " + base + "Admin_VerifyCode.asp");
+  e2e::Run(curl + "-o /dev/null -d UserName=jlzdemo -d PassWord=123456 -d VerifyCode=1234 " + base +
+           "Admin_ChkLogin.asp");
+  return e2e::Run(curl + base + "Admin_wangzhanjibenshezhi.asp | iconv -f GBK -t UTF-8");
+}
+
+bool HoldsSiteName(const std::string& settings, const std::string& name) {
+  return settings.find("name=\"WangZhanMingCheng\" size=\"40\" maxlength=\"50\" value=\"" + name + "\"") !=
+         std::string::npos;
+}
+
 TEST_F(Client, TheConsolesBrowserSavesASettingThatTheServerShowsAgain) {
   LogIn("1234");
   ASSERT_EQ(NextMessage(15000), "登陆成功！");
@@ -240,29 +311,72 @@ TEST_F(Client, TheConsolesBrowserSavesASettingThatTheServerShowsAgain) {
   const std::string console = WaitForWindow(kConsoleTitle, 10000);
   ASSERT_FALSE(console.empty()) << "the console did not open";
   std::this_thread::sleep_for(std::chrono::milliseconds(4000));  // the first page comes after 3 s
-  // The quick button sits at (192, 24) and is 80 x 24 below the menu bar;
-  // the page's heading is at the top of the browser, which starts at y 64.
-  e2e::Run("xdotool mousemove --window " + console + " 232 57 click 1");
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-  e2e::Run("xdotool mousemove --window " + console + " 600 95 click 1");
-  // The site's name is the page's first field.
-  for (const char* step : {"key Tab", "key ctrl+a", "type --delay 30 蓝舟花店", "key Return"}) {
-    e2e::Run(std::string("xdotool ") + step);
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  OpenSiteSettings(console);
+  SaveSiteName(console, "蓝舟花店");
   Screenshot("e2e_site_settings");
+  const std::string settings = SettingsOnTheServer(home_);
+  EXPECT_TRUE(HoldsSiteName(settings, "蓝舟花店")) << settings.substr(0, 2000);
+}
 
-  // What the server holds now, read in a session of the test's own.
-  const std::string jar = (home_ / "cookies").string();
-  const std::string curl = "curl -s -m 10 -c " + jar + " -b " + jar + " ";
-  const std::string base = "http://127.0.0.1:" + std::to_string(kOfficePort) + "/User_User/";
-  e2e::Run(curl + "-o /dev/null " + base + "Admin_VerifyCode.asp");
-  e2e::Run(curl + "-o /dev/null -d UserName=jlzdemo -d PassWord=123456 -d VerifyCode=1234 " + base +
-           "Admin_ChkLogin.asp");
-  const std::string settings = e2e::Run(curl + base + "Admin_wangzhanjibenshezhi.asp | iconv -f GBK -t UTF-8");
-  EXPECT_NE(settings.find("name=\"WangZhanMingCheng\" size=\"40\" maxlength=\"50\" value=\"蓝舟花店\""),
-            std::string::npos)
-      << settings.substr(0, 2000);
+// Sessions that lapse after a minute without a request. When the server
+// has forgotten the login, the console says so, the login window comes
+// back, and after the login the console is on the page it was on: a name
+// saved there reaches the server.
+class LapsingSession : public Client {
+ protected:
+  std::vector<std::string> ServerFlags() override { return {"--session-minutes", "1"}; }
+
+  // Logged in, with the console on the site settings page.
+  std::string ConsoleOnSettings() {
+    LogIn("1234");
+    EXPECT_EQ(NextMessage(15000), "登陆成功！");
+    DismissMessage();
+    const std::string console = WaitForWindow(kConsoleTitle, 10000);
+    if (console.empty()) return console;
+    std::this_thread::sleep_for(std::chrono::milliseconds(4000));  // the first page comes after 3 s
+    OpenSiteSettings(console);
+    return console;
+  }
+
+  // The settings asked for again, with the session gone: the lapse is told,
+  // and the login leads back to the page.
+  void LapseAndComeBack(const std::string& console, const std::string& shot) {
+    OpenSiteSettings(console);
+    ASSERT_EQ(NextMessage(10000), "登陆已超时，请重新登陆");
+    Screenshot(shot);
+    DismissMessage();
+    // The console steps aside (on this display, without a tray to bring it
+    // back, it is minimised and stays mapped; the in-memory host's test
+    // sees it hidden).
+    ASSERT_FALSE(WaitForWindow(kLoginTitle, 5000).empty()) << "the login window did not come back";
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // a fresh captcha, 1 s after the message
+    ClickAt(login_, 73, 93);                                       // the captcha box, emptied
+    TypeInto(login_, {"type --delay 20 1234", "key Return"});
+    ASSERT_EQ(NextMessage(15000), "登陆成功！");
+    DismissMessage();
+    const std::string back = WaitForWindow(kConsoleTitle, 10000);
+    ASSERT_FALSE(back.empty()) << "the console did not come back";
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    SaveSiteName(back, "Back-after-login");  // ASCII: typed the same under any load
+    const std::string settings = SettingsOnTheServer(home_);
+    EXPECT_TRUE(HoldsSiteName(settings, "Back-after-login"))
+        << "not back on the settings page: " << settings.substr(0, 2000);
+  }
+};
+
+TEST_F(LapsingSession, AfterAMinuteWithoutARequest) {
+  const std::string console = ConsoleOnSettings();
+  ASSERT_FALSE(console.empty()) << "the console did not open";
+  std::this_thread::sleep_for(std::chrono::seconds(65));
+  LapseAndComeBack(console, "e2e_session_lapsed");
+}
+
+TEST_F(LapsingSession, AfterTheServerRestarted) {
+  const std::string console = ConsoleOnSettings();
+  ASSERT_FALSE(console.empty()) << "the console did not open";
+  server_.reset();
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  LapseAndComeBack(console, "e2e_session_restarted");
 }
 
 }  // namespace

@@ -161,6 +161,37 @@ TEST_F(WindowTest, WritingAnAddressNavigatesAndTheBrowserIsBusyUntilThePageComes
   EXPECT_FALSE(window["box"].Busy());
 }
 
+// What a browser shows, and how its load ended, read the same on every host:
+// busy first, then the failure's status, where an HTTP status is a page shown.
+TEST_F(WindowTest, ABrowsersLocationTellsHowItsLoadEnded) {
+  Open();
+  EXPECT_EQ(window["web"].Location().address, "http://127.0.0.1/a.asp");
+  EXPECT_EQ(window["box"].Location().address, "");  // not a browser
+  const struct {
+    std::uint32_t status;
+    LoadOutcome outcome;
+  } rows[] = {
+      {0, LoadOutcome::Shown},
+      {404, LoadOutcome::Shown},
+      {kNavigateCannotConnect, LoadOutcome::Refused},
+      {kNavigateConnectionTimeout, LoadOutcome::TimedOut},
+      {kNavigateNameNotResolved, LoadOutcome::Unreachable},
+      {kNavigateDownloadFailure, LoadOutcome::Failed},
+      {0x800C0007, LoadOutcome::Failed},  // INET_E_NO_VALID_MEDIA: any other failure
+  };
+  for (const auto& row : rows) {
+    host.FailNavigations(row.status);
+    window["web"].SetUrl("http://127.0.0.1/c.asp");
+    EXPECT_EQ(window["web"].Location().outcome, row.outcome) << std::hex << row.status;
+  }
+  host.FailNavigations(kNavigateCannotConnect);
+  host.SetPageDelay(500);
+  window["web"].SetUrl("http://127.0.0.1/d.asp");
+  EXPECT_EQ(window["web"].Location().outcome, LoadOutcome::Loading);
+  host.AdvanceBy(500);
+  EXPECT_EQ(window["web"].Location().outcome, LoadOutcome::Refused);
+}
+
 TEST_F(WindowTest, OnlyTimersWithAPeriodRunFromTheStart) {
   Open();
   host.AdvanceBy(3000);

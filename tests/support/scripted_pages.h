@@ -14,6 +14,7 @@ namespace jlz::testing {
 struct ScriptedPage {
   sim::ScriptedObject* document = nullptr;
   sim::ScriptedObject* form = nullptr;  // null for a page without a form
+  sim::ScriptedObject* body = nullptr;
   std::vector<sim::ScriptedObject*> text_inputs;
   browser::DispatchRef Ref() const { return sim::ObjectPool::Ref(*document); }
   // The value last written into text input `position` (from 1).
@@ -47,6 +48,7 @@ inline ScriptedPage MakePage(sim::ObjectPool& pool, const std::string& label, co
   auto& body = pool.MakeElement(label + ".body", "body");
   body.SetObject("all", &pool.MakeCollection(label + ".all", elements));
   page.document->SetObject("body", &body);
+  page.body = &body;
   page.document->SetObject("frames", &pool.MakeCollection(label + ".frames", {}));
   return page;
 }

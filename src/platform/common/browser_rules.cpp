@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "browser/text_rules.h"
+#include "platform/vocabulary.h"
 
 namespace jlz::common {
 namespace {
@@ -65,15 +66,16 @@ bool SameSite(std::string_view page, std::string_view target) {
   return a && b && a->scheme == b->scheme && a->host == b->host && a->port == b->port;
 }
 
-std::string LoadFailureReason(LoadFailure failure, std::string_view detail) {
+std::string LoadFailureReason(std::uint32_t navigate_status, std::string_view detail) {
   std::string reason;
-  switch (failure) {
-    case LoadFailure::NameNotFound: reason = "找不到服务器的地址，请检查网址和网络连接。"; break;
-    case LoadFailure::Refused: reason = "服务器拒绝了连接，服务可能没有运行。"; break;
-    case LoadFailure::TimedOut: reason = "服务器在规定时间内没有回应。"; break;
-    case LoadFailure::Broken: reason = "与服务器的连接中断了。"; break;
-    case LoadFailure::Insecure: reason = "无法建立可信的安全连接。"; break;
-    case LoadFailure::Other: reason = "网页无法载入。"; break;
+  switch (navigate_status) {
+    case platform::kNavigateNameNotResolved: reason = "找不到服务器的地址，请检查网址和网络连接。"; break;
+    case platform::kNavigateCannotConnect: reason = "服务器拒绝了连接，服务可能没有运行。"; break;
+    case platform::kNavigateConnectionTimeout: reason = "服务器在规定时间内没有回应。"; break;
+    case platform::kNavigateDataNotAvailable:
+    case platform::kNavigateDownloadFailure: reason = "与服务器的连接中断了。"; break;
+    case platform::kNavigateInvalidCertificate: reason = "无法建立可信的安全连接。"; break;
+    default: reason = "网页无法载入。"; break;
   }
   if (!detail.empty()) reason += "（" + std::string(detail) + "）";
   return reason;

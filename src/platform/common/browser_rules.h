@@ -5,6 +5,7 @@
 // browser), and the page of our own shown in a browser someone sees when
 // an address cannot be loaded.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,18 +16,11 @@ namespace jlz::common {
 // when none is written). An address without a host is no one's site.
 bool SameSite(std::string_view page, std::string_view target);
 
-// Why a page could not be loaded, as far as the user can act on it.
-enum class LoadFailure {
-  NameNotFound,  // the server's name is unknown (a typing error, no network)
-  Refused,       // the server's machine answered that nothing listens there
-  TimedOut,      // no answer in time
-  Broken,        // the connection broke off during the answer
-  Insecure,      // the secure connection could not be trusted
-  Other,
-};
-// The reason in Chinese (program text, GBK), with the engine's own code or
-// words after it in brackets when `detail` is not empty.
-std::string LoadFailureReason(LoadFailure failure, std::string_view detail);
+// Why a page could not be loaded, in Chinese (program text, GBK), for the
+// status the browser control reports (platform/vocabulary.h's kNavigate...,
+// or any other code), with the engine's own code or words after it in
+// brackets when `detail` is not empty.
+std::string LoadFailureReason(std::uint32_t navigate_status, std::string_view detail);
 
 // The page shown when `address` could not be loaded, for `reason`: Chinese
 // text, the address and the reason as text only (escaped), and a link that

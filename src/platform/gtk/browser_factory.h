@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "browser/dispatch_ref.h"
+#include "platform/host.h"
 #include "platform/types.h"
 
 namespace jlz::gtk {
@@ -32,6 +33,8 @@ class BrowserFactory {
   virtual void Navigate(platform::WindowHandle control, const std::string& address) = 0;
   // IWebBrowser2::get_Busy: a page is still loading.
   virtual bool Busy(platform::WindowHandle control) { return false; }
+  // get_LocationURL, get_LocationName, get_Busy and NavigateError's status.
+  virtual platform::BrowserReport Report(platform::WindowHandle control) { return {}; }
   // Whether the browser may take the keyboard focus: not while it is out of
   // sight. `widget` is the one CreateBrowser gave.
   virtual void SetFocusable(platform::WindowHandle control, GtkWidget* widget, bool focusable) {

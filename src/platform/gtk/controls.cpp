@@ -15,12 +15,6 @@ namespace {
 using platform::ControlKind;
 using platform::WindowHandle;
 
-void DeliverControlEvent(const SignalTarget& target) {
-  target.host->Deliver([target] {
-    if (NativeWindow* w = target.host->Find(target.window)) w->events->OnControlEvent(target.index);
-  });
-}
-
 void OnClicked(GtkButton*, gpointer data) {
   DeliverControlEvent(*static_cast<const SignalTarget*>(data));
 }
@@ -156,6 +150,7 @@ void GtkHost::BuildControls(NativeWindow& w) {
     c.text = c.design->caption;
     c.widget = info.make(*this, SignalTarget{this, w.handle, static_cast<int>(i)}, c);
     gtk_widget_set_sensitive(c.widget, c.design->enabled);
+    if (!c.design->tooltip.empty()) gtk_widget_set_tooltip_text(c.widget, ToDisplayUtf8(c.design->tooltip).c_str());
     PlaceControl(w, static_cast<int>(i));
   }
   NameForScreenReaders(w);
@@ -253,7 +248,8 @@ void GtkHost::SetControlText(WindowHandle window, int index, const std::string& 
       if (c->caption != nullptr) gtk_label_set_text(GTK_LABEL(c->caption), shown.c_str());
       break;
     case ControlKind::GroupBox: gtk_frame_set_label(GTK_FRAME(c->caption), shown.c_str()); break;
-    default: break;  // kept as the window's text only
+    case ControlKind::DrawPanel: gtk_widget_queue_draw(c->widget); break;  // shown while it has no picture
+    default: break;                                                        // kept as the window's text only
   }
 }
 
@@ -267,6 +263,12 @@ std::string GtkHost::ControlText(WindowHandle window, int index) {
 void GtkHost::NavigateBrowser(WindowHandle window, int index, const std::string& address) {
   NativeControl* c = FindControl(window, index);
   if (c != nullptr && c->design->kind == ControlKind::Browser) browsers_->Navigate(c->handle, address);
+}
+
+platform::BrowserReport GtkHost::DoReadBrowser(WindowHandle window, int index) {
+  NativeControl* c = FindControl(window, index);
+  if (c == nullptr || c->design->kind != ControlKind::Browser) return {};
+  return browsers_->Report(c->handle);
 }
 
 bool GtkHost::BrowserBusy(WindowHandle window, int index) {

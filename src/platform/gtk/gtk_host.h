@@ -153,7 +153,7 @@ class GtkHost final : public platform::Host {
   std::string ControlText(platform::WindowHandle window, int index) override;
   void NavigateBrowser(platform::WindowHandle window, int index, const std::string& address) override;
   bool BrowserBusy(platform::WindowHandle window, int index) override;
-  void SetPanelPicture(platform::WindowHandle window, int index, const platform::Bytes& picture) override;
+  bool SetPanelPicture(platform::WindowHandle window, int index, const platform::Bytes& picture) override;
   void StartTimer(platform::WindowHandle window, int index, int period_ms) override;
   void StopTimer(platform::WindowHandle window, int index) override;
   bool RemoveTrayIcon(platform::WindowHandle window, std::uint32_t id) override;
@@ -193,6 +193,7 @@ class GtkHost final : public platform::Host {
   // The seam's primitives; the entry points above them apply its rules.
   bool DoAddTrayIcon(platform::WindowHandle window, std::uint32_t id, std::uint32_t callback_message,
                      const platform::Bytes& ico, const std::string& tip) override;
+  platform::BrowserReport DoReadBrowser(platform::WindowHandle window, int index) override;
   bool DoModifyTrayIcon(platform::WindowHandle window, std::uint32_t id, const platform::Bytes& ico,
                         const std::string& tip) override;
   platform::Bytes DoHttpGet(const platform::HttpRequest& request) override;

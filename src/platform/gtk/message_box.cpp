@@ -47,6 +47,19 @@ int GtkHost::RunDialog(GtkDialog* dialog) {
 
 namespace {
 
+// Ctrl+C (or Ctrl+Insert) anywhere in a message box copies its whole text,
+// as a Windows message box does; the mouse selects part of it.
+gboolean OnMessageBoxKey(GtkWidget* box, GdkEventKey* event, gpointer) {
+  const bool control = (event->state & GDK_CONTROL_MASK) != 0;
+  const guint key = gdk_keyval_to_lower(event->keyval);
+  if (!control || (key != GDK_KEY_c && key != GDK_KEY_Insert)) return FALSE;
+  gchar* text = nullptr;
+  g_object_get(box, "text", &text, nullptr);
+  gtk_clipboard_set_text(gtk_widget_get_clipboard(box, GDK_SELECTION_CLIPBOARD), text != nullptr ? text : "", -1);
+  g_free(text);
+  return TRUE;
+}
+
 GtkWidget* MakeMessageBox(const std::string& text, const std::string& title, platform::MessageIcon icon) {
   const GtkMessageType type = icon == platform::MessageIcon::Error ? GTK_MESSAGE_ERROR : GTK_MESSAGE_OTHER;
   GtkWidget* box =
@@ -58,11 +71,15 @@ GtkWidget* MakeMessageBox(const std::string& text, const std::string& title, pla
   GList* labels =
       gtk_container_get_children(GTK_CONTAINER(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box))));
   for (GList* label = labels; label != nullptr; label = label->next) {
-    if (GTK_IS_LABEL(label->data)) gtk_label_set_line_wrap_mode(GTK_LABEL(label->data), PANGO_WRAP_WORD_CHAR);
+    if (!GTK_IS_LABEL(label->data)) continue;
+    gtk_label_set_line_wrap_mode(GTK_LABEL(label->data), PANGO_WRAP_WORD_CHAR);
+    gtk_label_set_selectable(GTK_LABEL(label->data), TRUE);
   }
   g_list_free(labels);
-  gtk_dialog_add_button(GTK_DIALOG(box), "确定", GTK_RESPONSE_OK);
+  // The focus starts on OK, not on the selectable text, so Enter dismisses the box.
+  gtk_widget_grab_focus(gtk_dialog_add_button(GTK_DIALOG(box), "确定", GTK_RESPONSE_OK));
   gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+  g_signal_connect(box, "key-press-event", G_CALLBACK(OnMessageBoxKey), nullptr);
   gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
   gtk_window_set_resizable(GTK_WINDOW(box), FALSE);
   return box;

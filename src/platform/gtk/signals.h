@@ -25,4 +25,11 @@ inline NativeWindow* TargetWindow(gpointer data) {
   return target->host->Find(target->window);
 }
 
+// A click or change of the target's control, reported to its window as the loop delivers it.
+inline void DeliverControlEvent(const SignalTarget& target) {
+  target.host->Deliver([target] {
+    if (NativeWindow* w = target.host->Find(target.window)) w->events->OnControlEvent(target.index);
+  });
+}
+
 }  // namespace jlz::gtk

@@ -3,6 +3,7 @@
 
 #include "platform/sim/sim_host.h"
 
+#include "browser/access.h"
 #include "platform/sim/browser_document.h"
 
 namespace jlz::sim {
@@ -21,7 +22,19 @@ void SimHost::NavigateBrowser(WindowHandle window, int index, const std::string&
     c->timer_order = ++timer_sequence_;
     return;
   }
-  c->document = page_server_ ? page_server_(address) : browser::DispatchRef();
+  Arrive(*c, address);
+}
+
+void SimHost::Arrive(SimControl& browser, const std::string& address) {
+  browser.navigate_error = navigate_error_;
+  // An HTTP status comes with the server's page; a network failure brings none.
+  browser.document = page_server_ && navigate_error_ < 600 ? page_server_(address) : browser::DispatchRef();
+}
+
+platform::BrowserReport SimHost::DoReadBrowser(WindowHandle window, int index) {
+  const SimControl* c = FindControl(window, index);
+  if (c == nullptr || c->design->kind != ControlKind::Browser) return {};
+  return {c->url, browser::GetTextProperty(c->document, "title"), c->load_due >= 0, c->navigate_error};
 }
 
 bool SimHost::BrowserBusy(WindowHandle window, int index) {

@@ -1,5 +1,6 @@
 // Controls: handles, visibility, enabling, texts, the drawing panel, timers.
 
+#include "platform/common/picture.h"
 #include "platform/sim/sim_host.h"
 
 namespace jlz::sim {
@@ -28,8 +29,12 @@ std::string SimHost::ControlText(WindowHandle window, int index) {
   return c != nullptr ? c->text : std::string();
 }
 
-void SimHost::SetPanelPicture(WindowHandle window, int index, const platform::Bytes& picture) {
-  if (SimControl* c = FindControl(window, index)) c->picture = picture;
+// The bytes are kept as given; a picture is "shown" when its first bytes name a format.
+bool SimHost::SetPanelPicture(WindowHandle window, int index, const platform::Bytes& picture) {
+  SimControl* c = FindControl(window, index);
+  if (c == nullptr) return false;
+  c->picture = picture;
+  return common::SniffPicture(picture) != common::PictureFormat::None;
 }
 
 void SimHost::StartTimer(WindowHandle window, int index, int period_ms) {

@@ -54,6 +54,7 @@ struct SimControl {
   std::int64_t timer_order = 0;                    // ties between timers due at once go by start order
   std::string loading;                             // browsers: the address still loading, while `load_due` is ahead
   std::int64_t load_due = -1;                      // browsers: when it arrives; -1 when nothing is loading
+  std::uint32_t navigate_error = 0;                // browsers: NavigateError's status for the page shown
   platform::WindowHandle document_window = 0;      // browsers: the "Internet Explorer_Server" window
   browser::DispatchRef document;                   // browsers: the page shown
   class BrowserDocument* live_document = nullptr;  // browsers: what the document message hands out
@@ -136,6 +137,9 @@ class SimHost final : public platform::Host {
   // browser is busy and keeps its page until then. 0 (the default): at once.
   void SetPageDelay(int ms) { page_delay_ms_ = ms; }
   void SetDocumentWindowsMute(bool mute) { documents_mute_ = mute; }
+  // Makes every page that arrives from now on fail with NavigateError's
+  // `status` (kNavigate..., or an HTTP status), leaving no document; 0 for none.
+  void FailNavigations(std::uint32_t status) { navigate_error_ = status; }
   // Windows outside any design, for the tests of the window-tree searches.
   platform::WindowHandle AddLooseWindow(platform::WindowHandle parent, const std::string& class_name);
   // Lets a loose window of class "Internet Explorer_Server" answer with a document.
@@ -190,7 +194,7 @@ class SimHost final : public platform::Host {
   std::string ControlText(platform::WindowHandle window, int index) override;
   void NavigateBrowser(platform::WindowHandle window, int index, const std::string& address) override;
   bool BrowserBusy(platform::WindowHandle window, int index) override;
-  void SetPanelPicture(platform::WindowHandle window, int index, const platform::Bytes& picture) override;
+  bool SetPanelPicture(platform::WindowHandle window, int index, const platform::Bytes& picture) override;
   void StartTimer(platform::WindowHandle window, int index, int period_ms) override;
   void StopTimer(platform::WindowHandle window, int index) override;
   bool RemoveTrayIcon(platform::WindowHandle window, std::uint32_t id) override;
@@ -232,6 +236,9 @@ class SimHost final : public platform::Host {
   bool DoModifyTrayIcon(platform::WindowHandle window, std::uint32_t id, const platform::Bytes& ico,
                         const std::string& tip) override;
   platform::Bytes DoHttpGet(const platform::HttpRequest& request) override;
+  platform::BrowserReport DoReadBrowser(platform::WindowHandle window, int index) override;
+  // A browser's page for `address` has arrived from the scripted server.
+  void Arrive(SimControl& browser, const std::string& address);
 
   struct TreeNode {
     platform::WindowHandle parent = 0;
@@ -270,6 +277,7 @@ class SimHost final : public platform::Host {
   PageServer page_server_;
   int page_delay_ms_ = 0;
   bool documents_mute_ = false;
+  std::uint32_t navigate_error_ = 0;
   bool refuse_windows_ = false;
   HttpServer http_server_;
   std::vector<std::string> http_requests_;

@@ -57,7 +57,7 @@ bool SimHost::FireNextTimer(std::int64_t until) {
   if (timer.load_due >= 0) {
     // A browser's page has arrived.
     timer.load_due = -1;
-    timer.document = page_server_ ? page_server_(timer.loading) : browser::DispatchRef();
+    Arrive(timer, timer.loading);
     return true;
   }
   timer.timer_due += timer.timer_period;

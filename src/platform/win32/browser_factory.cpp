@@ -15,6 +15,7 @@ class PlaceholderBrowsers final : public BrowserFactory {
   }
   void Navigate(HWND, const std::string&) override {}
   bool Busy(HWND) override { return false; }
+  platform::BrowserReport Report(HWND) override { return {}; }
   void DestroyBrowser(HWND) override {}
   browser::DispatchRef ObjectFromResult(std::intptr_t) override { return {}; }
   bool TranslateKey(MSG&) override { return false; }

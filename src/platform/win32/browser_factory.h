@@ -12,6 +12,7 @@
 #include <string>
 
 #include "browser/dispatch_ref.h"
+#include "platform/host.h"
 
 namespace jlz::win32 {
 
@@ -26,6 +27,8 @@ class BrowserFactory {
   virtual void Navigate(HWND control, const std::string& address) = 0;
   // IWebBrowser2::get_Busy: still loading a page.
   virtual bool Busy(HWND control) = 0;
+  // get_LocationURL, get_LocationName, get_Busy and the last NavigateError's status.
+  virtual platform::BrowserReport Report(HWND control) = 0;
   // Just before the host destroys the control's window.
   virtual void DestroyBrowser(HWND control) = 0;
   // ObjectFromLresult for the HTML document interface, as a reference.

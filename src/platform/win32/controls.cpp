@@ -48,7 +48,7 @@ ClassAndStyle ClassOf(const platform::ControlDesign& design) {
     // Its pages are its children, drawn over it.
     case ControlKind::PageControl: return {WC_TABCONTROLA, WS_CLIPCHILDREN, 0};
     case ControlKind::TabPage: return {"STATIC", WS_CLIPCHILDREN, 0};
-    case ControlKind::DrawPanel: return {"STATIC", SS_OWNERDRAW, 0};
+    case ControlKind::DrawPanel: return {"STATIC", SS_OWNERDRAW | SS_NOTIFY, 0};
     case ControlKind::Browser:
     case ControlKind::Timer: break;
   }
@@ -82,6 +82,23 @@ const NativeControl* PageHolding(const NativeWindow& window, const platform::Con
   if (parent < 0) return nullptr;
   const NativeControl& holder = window.controls[static_cast<size_t>(parent)];
   return holder.design->kind == ControlKind::TabPage ? &holder : nullptr;
+}
+
+// A tooltip for `control`, from the window's one tooltip control, made at the first need.
+void AddTooltip(NativeWindow& window, HWND control, const std::string& text) {
+  if (window.tooltips == nullptr) {
+    window.tooltips = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window.hwnd, nullptr,
+                                      GetModuleHandleA(nullptr), nullptr);
+  }
+  if (window.tooltips == nullptr) return;
+  TTTOOLINFOA tool{};
+  tool.cbSize = TTTOOLINFOA_V1_SIZE;  // the size every version of the common controls takes
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = window.hwnd;
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  tool.lpszText = const_cast<char*>(text.c_str());
+  SendMessageA(window.tooltips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 }  // namespace
@@ -152,6 +169,9 @@ void Win32Host::BuildControls(NativeWindow& window) {
   for (size_t i = 0; i < designs.size(); ++i) {
     window.controls[i].design = &designs[i];
     window.controls[i].hwnd = CreateControl(window, static_cast<int>(i));
+    if (window.controls[i].hwnd != nullptr && !designs[i].tooltip.empty()) {
+      AddTooltip(window, window.controls[i].hwnd, designs[i].tooltip);
+    }
   }
   // The first page of each page control shows; the others wait for their tab.
   for (const NativeControl& control : window.controls) {
@@ -194,6 +214,10 @@ void Win32Host::OnCommand(NativeWindow& window, int id, int code, HWND from) {
   switch (control.design->kind) {
     case ControlKind::Button:
       if (code == BN_CLICKED)
+        Deliver(window.hwnd, [index](platform::WindowEvents& events) { events.OnControlEvent(index); });
+      break;
+    case ControlKind::DrawPanel:
+      if (code == STN_CLICKED)
         Deliver(window.hwnd, [index](platform::WindowEvents& events) { events.OnControlEvent(index); });
       break;
     case ControlKind::HyperLink:
@@ -266,6 +290,12 @@ void Win32Host::NavigateBrowser(WindowHandle window, int index, const std::strin
   if (control != nullptr && control->hwnd != nullptr && control->design->kind == ControlKind::Browser) {
     browsers_->Navigate(control->hwnd, address);
   }
+}
+
+platform::BrowserReport Win32Host::DoReadBrowser(WindowHandle window, int index) {
+  NativeControl* control = FindControl(window, index);
+  if (control == nullptr || control->hwnd == nullptr || control->design->kind != ControlKind::Browser) return {};
+  return browsers_->Report(control->hwnd);
 }
 
 bool Win32Host::BrowserBusy(WindowHandle window, int index) {

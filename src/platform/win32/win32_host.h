@@ -42,6 +42,7 @@ struct NativeWindow {
   HWND hwnd = nullptr;
   HMENU menu = nullptr;
   HICON icon = nullptr;
+  HWND tooltips = nullptr;  // the one tooltip control of the window's controls; nullptr until one has a tip
   std::vector<NativeControl> controls;
   std::vector<std::vector<int>> menu_paths;  // by command id less kFirstMenuId
   HWND last_focus = nullptr;                 // where the focus was when the window was last deactivated
@@ -85,7 +86,7 @@ class Win32Host final : public platform::Host {
   std::string ControlText(platform::WindowHandle window, int index) override;
   void NavigateBrowser(platform::WindowHandle window, int index, const std::string& address) override;
   bool BrowserBusy(platform::WindowHandle window, int index) override;
-  void SetPanelPicture(platform::WindowHandle window, int index, const platform::Bytes& picture) override;
+  bool SetPanelPicture(platform::WindowHandle window, int index, const platform::Bytes& picture) override;
   void StartTimer(platform::WindowHandle window, int index, int period_ms) override;
   void StopTimer(platform::WindowHandle window, int index) override;
   bool RemoveTrayIcon(platform::WindowHandle window, std::uint32_t id) override;
@@ -144,6 +145,7 @@ class Win32Host final : public platform::Host {
   // The seam's primitives; the entry points above them apply its rules.
   bool DoAddTrayIcon(platform::WindowHandle window, std::uint32_t id, std::uint32_t callback_message,
                      const platform::Bytes& ico, const std::string& tip) override;
+  platform::BrowserReport DoReadBrowser(platform::WindowHandle window, int index) override;
   bool DoModifyTrayIcon(platform::WindowHandle window, std::uint32_t id, const platform::Bytes& ico,
                         const std::string& tip) override;
   platform::Bytes DoHttpGet(const platform::HttpRequest& request) override;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/common/browser_rules.h"
+#include "platform/vocabulary.h"
 
 namespace jlz::common {
 namespace {
@@ -23,14 +24,16 @@ TEST(LoadErrorPage, ShowsTheAddressAndTheReasonAsTextOnly) {
 }
 
 TEST(LoadFailureReason, SaysWhatHappenedInChineseAndKeepsTheEnginesWords) {
-  EXPECT_EQ(LoadFailureReason(LoadFailure::Refused, "Connection refused"),
+  EXPECT_EQ(LoadFailureReason(platform::kNavigateCannotConnect, "Connection refused"),
             "服务器拒绝了连接，服务可能没有运行。（Connection refused）");
-  EXPECT_EQ(LoadFailureReason(LoadFailure::TimedOut, ""), "服务器在规定时间内没有回应。");
-  // Each failure has words of its own.
+  EXPECT_EQ(LoadFailureReason(platform::kNavigateConnectionTimeout, ""), "服务器在规定时间内没有回应。");
+  // The statuses a host reports each have words of their own; any other
+  // code (an HTTP status, one we do not know) a plain one.
   std::set<std::string> reasons;
-  for (const LoadFailure failure : {LoadFailure::NameNotFound, LoadFailure::Refused, LoadFailure::TimedOut,
-                                    LoadFailure::Broken, LoadFailure::Insecure, LoadFailure::Other}) {
-    reasons.insert(LoadFailureReason(failure, ""));
+  for (const std::uint32_t status : {platform::kNavigateNameNotResolved, platform::kNavigateCannotConnect,
+                                     platform::kNavigateConnectionTimeout, platform::kNavigateDownloadFailure,
+                                     platform::kNavigateInvalidCertificate, 0x800C0FFFu}) {
+    reasons.insert(LoadFailureReason(status, ""));
   }
   EXPECT_EQ(reasons.size(), 6u);
 }

@@ -776,6 +776,39 @@ void PanelRefusesNoPicture(Rig& rig, Failures& failures) {
   Expect(failures, ink.width == 0, "the panel still shows ink at " + Describe(ink));
 }
 
+// A panel tells the program whether it shows a picture, and a click on it
+// reaches the program as the panel's event.
+void PanelAnswersAndClicks(Rig& rig, Failures& failures) {
+  Opened window(rig, Workbench());
+  const int panel = window.Index("panel");
+  const std::string junk = "<html>";
+  Expect(failures, rig.host().SetPanelPicture(window.handle(), panel, Fixture("picture.bmp")),
+         "a picture reads as not shown");
+  Expect(failures, !rig.host().SetPanelPicture(window.handle(), panel, platform::Bytes(junk.begin(), junk.end())),
+         "bytes that are no picture read as shown");
+  rig.Pass(100);
+  window.Click("panel");
+  Expect(failures, rig.WaitUntil([&] { return window.events().Clicked(panel); }, 2000),
+         "a click on it was not reported");
+}
+
+// Without a picture the panel shows its text, within its place; a picture covers it.
+void PanelShowsItsText(Rig& rig, Failures& failures) {
+  Opened window(rig, Workbench());
+  const int panel = window.Index("panel");
+  rig.host().SetControlText(window.handle(), panel, "获取失败");
+  rig.host().SetPanelPicture(window.handle(), panel, {});
+  rig.Pass(300);
+  const Rect place = DesignedPlace(window.design(), panel);
+  const Rect inside{place.left + 1, place.top + 1, place.width - 2, place.height - 2};
+  Pixels pixels = rig.ClientPixels(window.handle());
+  Expect(failures, InkBox(pixels, inside, Background(pixels), {}).width > 0, "the text left no ink in the panel");
+  rig.host().SetPanelPicture(window.handle(), panel, Fixture("picture.bmp"));
+  rig.Pass(300);
+  pixels = rig.ClientPixels(window.handle());
+  Expect(failures, pixels.At(place.left, place.top) == kFixturePixels[0], "the picture does not cover the text");
+}
+
 // --- Pages and captions ----------------------------------------------------------
 
 // A window with a page control of two pages, each with a label of its own at
@@ -1022,6 +1055,14 @@ std::vector<Case> BuildTable() {
                    "bytes that are no picture leave the panel empty",
                    {Need::Screen},
                    PanelRefusesNoPicture});
+  table.push_back({"picture.answer-and-click",
+                   "a panel says whether it shows a picture, and reports a click",
+                   {},
+                   PanelAnswersAndClicks});
+  table.push_back({"picture.text",
+                   "a panel without a picture shows its text; a picture covers it",
+                   {Need::Screen},
+                   PanelShowsItsText});
   for (const ProgramWindow& w : kProgramWindows) {
     const auto design = w.design;
     table.push_back({"window." + std::string(w.name) + ".apart",

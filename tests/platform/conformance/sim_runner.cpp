@@ -151,8 +151,10 @@ class SimRig final : public Rig {
       const platform::Rect r = DesignedPlace(design, i);
       if (at.x < r.left || at.y < r.top || at.x >= r.left + r.width || at.y >= r.top + r.height) continue;
       if (!host_.IsShown(*w, c.name)) continue;
-      if (c.kind == platform::ControlKind::Button || c.kind == platform::ControlKind::HyperLink)
+      if (c.kind == platform::ControlKind::Button || c.kind == platform::ControlKind::HyperLink ||
+          c.kind == platform::ControlKind::DrawPanel) {
         host_.Click(*w, c.name);
+      }
       return;
     }
   }

@@ -18,10 +18,11 @@ void Settle() {
   PumpUntil([] { return false; }, 5);
 }
 
-void SendKey(GtkWidget* window, guint keyval) {
+void SendKey(GtkWidget* window, guint keyval, GdkModifierType state) {
   GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
   event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
   event->key.keyval = keyval;
+  event->key.state = state;
   event->key.send_event = TRUE;
   event->key.time = GDK_CURRENT_TIME;
   gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));

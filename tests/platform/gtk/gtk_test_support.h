@@ -54,7 +54,7 @@ class HostTest : public ::testing::Test {
 };
 
 // Key and button events as the toolkit delivers them.
-void SendKey(GtkWidget* window, guint keyval);
+void SendKey(GtkWidget* window, guint keyval, GdkModifierType state = GdkModifierType(0));
 // Emits a button signal on `instance` with an event of that type and button;
 // what the handler returned.
 bool EmitButton(gpointer instance, const char* signal, GdkEventType type, guint button, GdkWindow* window = nullptr);

@@ -100,6 +100,34 @@ TEST_F(LoopTest, MessageBoxIsTaskModalWhileTimersTick) {
   }
 }
 
+// A message box's text can be selected, and Ctrl+C copies all of it, as on
+// Windows; the focus starts on OK, so Enter still dismisses the box.
+TEST_F(LoopTest, MessageBoxTextCanBeCopied) {
+  GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+  gtk_clipboard_set_text(clipboard, "before", -1);
+  bool selectable = false;
+  bool ok_focused = false;
+  Later copy([] { return OpenMessageBox() != nullptr; },
+             [&] {
+               GtkWidget* box = OpenMessageBox();
+               GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box));
+               GList* labels = gtk_container_get_children(GTK_CONTAINER(area));
+               selectable =
+                   labels != nullptr && GTK_IS_LABEL(labels->data) && gtk_label_get_selectable(GTK_LABEL(labels->data));
+               g_list_free(labels);
+               GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(box));
+               ok_focused = focus == gtk_dialog_get_widget_for_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+               SendKey(box, GDK_KEY_c, GDK_CONTROL_MASK);
+               gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+             });
+  host->ShowMessageBox("登陆失败\n帐号或密码错误！", "信息：", platform::MessageIcon::None);
+  EXPECT_TRUE(selectable);
+  EXPECT_TRUE(ok_focused);
+  gchar* copied = gtk_clipboard_wait_for_text(clipboard);
+  EXPECT_EQ(std::string(copied != nullptr ? copied : ""), Utf8("登陆失败\n帐号或密码错误！"));
+  g_free(copied);
+}
+
 TEST_F(LoopTest, ModalWindowDisablesOthersWhileTheirTimersTick) {
   int ticks = 0;
   platform::WindowDesign main = TimerDesign("Main", 20);

@@ -127,6 +127,14 @@ class WebKitBrowsers final : public gtk::BrowserFactory {
     WebKitWebView* view = ViewOf(control);
     return view != nullptr && webkit_web_view_is_loading(view);
   }
+  platform::BrowserReport Report(WindowHandle control) override {
+    WebKitWebView* view = ViewOf(control);
+    if (view == nullptr) return {};
+    const char* uri = webkit_web_view_get_uri(view);
+    const char* title = webkit_web_view_get_title(view);
+    return {ProgramText(uri != nullptr ? uri : ""), ProgramText(title != nullptr ? title : ""),
+            webkit_web_view_is_loading(view) != FALSE, NavigateErrorOf(view)};
+  }
   std::intptr_t AnswerMessage(WindowHandle window, std::uint32_t message, std::uintptr_t, std::intptr_t, int) override;
   browser::DispatchRef ObjectFromResult(std::intptr_t result) override;
   std::string CookieHeader(const std::string& address) override { return Cookies().Header(address); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "platform/common/browser_rules.h"
@@ -11,6 +12,7 @@
 #include "platform/gtk/webkit/download_window.h"
 #include "platform/gtk/webkit/engine_text.h"
 #include "platform/gtk/webkit/gobject_ptr.h"
+#include "platform/vocabulary.h"
 
 namespace jlz::webkit {
 namespace {
@@ -30,6 +32,11 @@ struct DesktopBrowsing {
   // button in the view: the engine counts every window.open of one click's
   // handler as the user's, and a page could open any number of them.
   bool desktop_open_spent = false;
+  // NavigateError's status for the page shown (0 when it loaded), and the
+  // address that failed while the page for the failure (ours or the
+  // engine's, loaded at that address) is still to start: it keeps the status.
+  std::uint32_t navigate_error = 0;
+  std::string error_page_address;
 };
 
 constexpr char kBrowsingKey[] = "jlz-desktop-browsing";
@@ -174,21 +181,29 @@ gboolean OnButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer) {
 
 // --- Pages that cannot be loaded, loading, new windows ----------------------
 
-// What the engine's error means for the user. The network library's own
-// words (English) stay in brackets, for whoever reports the fault.
-common::LoadFailure FailureOf(const GError* error) {
-  if (error->domain == G_RESOLVER_ERROR) return common::LoadFailure::NameNotFound;
-  if (error->domain == G_TLS_ERROR) return common::LoadFailure::Insecure;
-  if (error->domain != G_IO_ERROR) return common::LoadFailure::Other;
+// The engine's failure as the status the browser control would report; the
+// page of our own says the same in Chinese.
+std::uint32_t NavigateStatusOf(const GError* error) {
+  if (error->domain == G_TLS_ERROR) return platform::kNavigateInvalidCertificate;
+  if (error->domain == G_RESOLVER_ERROR) return platform::kNavigateNameNotResolved;
+  if (error->domain != G_IO_ERROR) return platform::kNavigateDownloadFailure;
   switch (error->code) {
-    case G_IO_ERROR_CONNECTION_REFUSED: return common::LoadFailure::Refused;
-    case G_IO_ERROR_TIMED_OUT: return common::LoadFailure::TimedOut;
-    case G_IO_ERROR_HOST_NOT_FOUND: return common::LoadFailure::NameNotFound;
+    case G_IO_ERROR_CONNECTION_REFUSED: return platform::kNavigateCannotConnect;
+    case G_IO_ERROR_TIMED_OUT: return platform::kNavigateConnectionTimeout;
+    case G_IO_ERROR_HOST_NOT_FOUND: return platform::kNavigateNameNotResolved;
     case G_IO_ERROR_CONNECTION_CLOSED:  // also a broken pipe
     case G_IO_ERROR_NOT_CONNECTED:
-    case G_IO_ERROR_PARTIAL_INPUT: return common::LoadFailure::Broken;
-    default: return common::LoadFailure::Other;
+    case G_IO_ERROR_PARTIAL_INPUT: return platform::kNavigateDataNotAvailable;
+    default: return platform::kNavigateDownloadFailure;
   }
+}
+
+void OnLoadStarted(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_STARTED) return;
+  DesktopBrowsing& browsing = DesktopBrowsingOf(view);
+  const char* uri = webkit_web_view_get_uri(view);
+  const std::string failed = std::exchange(browsing.error_page_address, {});
+  if (failed.empty() || uri == nullptr || failed != uri) browsing.navigate_error = 0;
 }
 
 gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, gchar* address, GError* error, gpointer) {
@@ -201,12 +216,16 @@ gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, gchar* address, GErr
   // The address without its query, which could carry what a user typed.
   const std::string place = address != nullptr ? std::string(address).substr(0, std::string(address).find('?')) : "";
   gtk::LogFailure("no-answer", "the page %s could not be loaded: %s", place.c_str(), error->message);
+  DesktopBrowsing& browsing = DesktopBrowsingOf(view);
+  browsing.navigate_error = NavigateStatusOf(error);
+  browsing.error_page_address = address != nullptr ? address : "";
   // A browser no one sees (the hidden login page, the probe's) keeps the
   // engine's own handling, so that whoever drives it learns of the failure.
   if (!gtk_widget_get_mapped(GTK_WIDGET(view))) return FALSE;
   const std::string page = EngineText(
       common::LoadErrorPage(ProgramText(address != nullptr ? address : ""),
-                            common::LoadFailureReason(FailureOf(error), ProgramText(error->message)), "utf-8"));
+                            common::LoadFailureReason(browsing.navigate_error, ProgramText(error->message)),
+                            "utf-8"));
   webkit_web_view_load_alternate_html(view, page.c_str(), address, address);
   return TRUE;
 }
@@ -372,6 +391,7 @@ void AddDesktopBrowsing(gtk::GtkHost& host, WebKitWebView* view) {
   g_signal_connect(view, "button-press-event", G_CALLBACK(OnUserInput), nullptr);
   g_signal_connect(view, "key-press-event", G_CALLBACK(OnKeyPress), nullptr);
   g_signal_connect(view, "button-press-event", G_CALLBACK(OnButtonPress), nullptr);
+  g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadStarted), nullptr);
   g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), nullptr);
   g_signal_connect_after(view, "draw", G_CALLBACK(OnDrawLoading), nullptr);
   g_signal_connect(view, "notify::estimated-load-progress", G_CALLBACK(OnLoadingChanged), nullptr);
@@ -395,6 +415,10 @@ void RemoveNewWindowItems(WebKitContextMenu* menu) {
       }
     }
   }
+}
+
+std::uint32_t NavigateErrorOf(WebKitWebView* view) {
+  return g_object_get_data(G_OBJECT(view), kBrowsingKey) != nullptr ? DesktopBrowsingOf(view).navigate_error : 0;
 }
 
 void AskWhereToSaveDownloads(WebKitWebContext* context) {

@@ -10,6 +10,8 @@
 
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
+
 #include "platform/gtk/gtk_host.h"
 
 namespace jlz::webkit {
@@ -19,6 +21,9 @@ void AddDesktopBrowsing(gtk::GtkHost& host, WebKitWebView* view);
 // Takes out of a context menu the items that would open an image, a frame
 // or a medium in a new window (the view's context menu is built so).
 void RemoveNewWindowItems(WebKitContextMenu* menu);
+// DWebBrowserEvents2::NavigateError's status (platform/vocabulary.h) for
+// the page the view shows; 0 when it loaded.
+std::uint32_t NavigateErrorOf(WebKitWebView* view);
 // Downloads of every view of the context ask where to save.
 void AskWhereToSaveDownloads(WebKitWebContext* context);
 

@@ -7,7 +7,6 @@
 #include <exdispid.h>
 #include <ocidl.h>
 #include <shellapi.h>
-#include <urlmon.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -92,18 +91,7 @@ void OpenInDesktopBrowser(const std::string& address) {
 std::string FailureReason(long status) {
   char code[32];
   std::snprintf(code, sizeof code, "错误代码 0x%08lX", static_cast<unsigned long>(status));
-  const auto failure = [status] {
-    switch (static_cast<HRESULT>(status)) {
-      case INET_E_RESOURCE_NOT_FOUND: return common::LoadFailure::NameNotFound;
-      case INET_E_CANNOT_CONNECT: return common::LoadFailure::Refused;
-      case INET_E_CONNECTION_TIMEOUT: return common::LoadFailure::TimedOut;
-      case INET_E_DATA_NOT_AVAILABLE:
-      case INET_E_DOWNLOAD_FAILURE: return common::LoadFailure::Broken;
-      case INET_E_INVALID_CERTIFICATE: return common::LoadFailure::Insecure;
-      default: return common::LoadFailure::Other;
-    }
-  }();
-  return common::LoadFailureReason(failure, code);
+  return common::LoadFailureReason(static_cast<std::uint32_t>(status), code);
 }
 
 }  // namespace
@@ -198,6 +186,9 @@ STDMETHODIMP BrowserSite::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* para
   if (id == DISPID_BEFORENAVIGATE2 && params->cArgs == 7) {
     if (navigations_seen_.size() == kNavigationsKept) navigations_seen_.erase(navigations_seen_.begin());
     navigations_seen_.push_back(TextOf(params->rgvarg[5]));
+    // A page for the failure (ours, or the control's own res: page) keeps its status.
+    const std::string& next = navigations_seen_.back();
+    if (next.find(kErrorPagePrefix) == std::string::npos && next.rfind("res:", 0) != 0) navigate_error_ = 0;
   }
   if (id == DISPID_NEWWINDOW3 && params->cArgs == 5) OnNewWindow(*params);
   if (id == DISPID_NAVIGATEERROR && params->cArgs == 5) OnNavigateError(*params);
@@ -228,6 +219,7 @@ void BrowserSite::OnNewWindow(DISPPARAMS& params) {
 // last first: Cancel, the status, the frame, the address, the window's object.
 void BrowserSite::OnNavigateError(DISPPARAMS& params) {
   const long status = NumberOf(params.rgvarg[1]);
+  navigate_error_ = static_cast<std::uint32_t>(status);
   if ((status > 0 && status < 600) || !IsWindowVisible(window_)) return;
   const std::string address = TextOf(params.rgvarg[3]);
   // Our own page that could not be shown either is left as it is: showing
@@ -259,6 +251,20 @@ void BrowserSite::Navigate(const std::string& address) {
 bool BrowserSite::Busy() const {
   VARIANT_BOOL busy = VARIANT_FALSE;
   return browser_ != nullptr && SUCCEEDED(browser_->get_Busy(&busy)) && busy != VARIANT_FALSE;
+}
+
+platform::BrowserReport BrowserSite::Report() const {
+  platform::BrowserReport report;
+  if (browser_ == nullptr) return report;
+  BSTR text = nullptr;
+  if (SUCCEEDED(browser_->get_LocationURL(&text)) && text != nullptr) report.address = FromBstr(text);
+  SysFreeString(text);
+  text = nullptr;
+  if (SUCCEEDED(browser_->get_LocationName(&text)) && text != nullptr) report.title = FromBstr(text);
+  SysFreeString(text);
+  report.busy = Busy();
+  report.navigate_error = navigate_error_;
+  return report;
 }
 
 void BrowserSite::Close() {

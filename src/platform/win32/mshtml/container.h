@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host.h"
+
 namespace jlz::mshtml {
 
 // Opens an address of another site in the desktop's browser.
@@ -35,6 +37,9 @@ class BrowserSite final : public IOleClientSite,
   void Navigate(const std::string& address);
   // IWebBrowser2::get_Busy; false without a control.
   bool Busy() const;
+  // get_LocationURL, get_LocationName, get_Busy and the status of the last
+  // NavigateError since the page shown began to load.
+  platform::BrowserReport Report() const;
   // Closes the control and gives up the site's own reference.
   void Close();
   // A key message for a window inside this control: the control's in-place
@@ -113,6 +118,8 @@ class BrowserSite final : public IOleClientSite,
   std::vector<std::string> navigations_seen_;
   OpenElsewhere open_elsewhere_;
   std::string error_page_file_;  // our page for a failed load, once written
+  // NavigateError's status for the page shown; 0 once another page begins.
+  std::uint32_t navigate_error_ = 0;
 };
 
 }  // namespace jlz::mshtml
