@@ -93,8 +93,9 @@ void CheckXmlDocument() {
     Check(RefCount(raw) == base + 1, "xml-wrap-takes-one-reference");
     {
       DispatchRef copy = doc;
-      Check(RefCount(raw) == base + 1, "xml-copies-share-the-one-reference");
+      Check(RefCount(raw) == base + 2, "xml-a-copy-takes-its-own-reference");
     }
+    Check(RefCount(raw) == base + 1, "xml-a-copy-gives-its-reference-back");
     const std::string xml = "<r a=\"1\"><i>文字</i><i>2</i></r>";
     Check(CallBoolMethod(doc, "loadXML", std::vector<Variant>{Variant(xml)}), "xml-call-bool");
     const DispatchRef root = GetObjectProperty(doc, "documentElement");
@@ -130,7 +131,6 @@ void CheckDictionary() {
   DispatchRef dictionary = jlz::mshtml::WrapDispatch(raw);
   IDispatch* other = CreateByProgId(L"Scripting.Dictionary");
   const DispatchRef object = jlz::mshtml::WrapDispatch(other);
-  const ULONG other_base = RefCount(other);
   struct Entry {
     const char* key;
     Variant value;
@@ -146,6 +146,8 @@ void CheckDictionary() {
       {"null", Variant(NullValue{})},
       {"error", Variant(ErrorValue{static_cast<std::int32_t>(DISP_E_PARAMNOTFOUND)})},
   };
+  // Counted after the table, whose copy of the reference is one of its own.
+  const ULONG other_base = RefCount(other);
   for (const Entry& entry : entries) {
     CallMethod(dictionary, "Add", std::vector<Variant>{Variant(entry.key), entry.value});
     const auto back = dictionary->Call("Item", std::vector<Variant>{Variant(entry.key)});

@@ -61,7 +61,7 @@ std::vector<std::string> Lines(const std::string& text, const std::string& start
 TEST_F(Wine, AutomationOnRealDispatchObjects) {
   const std::string output = RunToEnd(kBin + "/win32_check.exe", {"dispatch"});
   // Every check prints a line; a check that does not run is missing from the count.
-  EXPECT_EQ(Lines(output, "ok ").size(), 34u) << output;
+  EXPECT_EQ(Lines(output, "ok ").size(), 35u) << output;
   EXPECT_TRUE(Lines(output, "FAIL").empty()) << output;
   EXPECT_NE(output.find("failures 0"), std::string::npos) << output;
 }
