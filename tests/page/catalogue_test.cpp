@@ -103,7 +103,7 @@ TEST_F(CatalogueTest, TheTypeIsReadAfreshForEveryComparison) {
     WebPage local_page(local_host, local_host);
     PageBuilder b(local);
     b.Input("in", c.type);
-    local_page.AttachToDocument(ObjectPool::Ref(b.Build()));
+    local_page.AttachToDocument(Expose(b.Build()));
     EXPECT_EQ(local.Log().Count("in", RecordedCall::Kind::Get, "type"), c.reads) << c.type;
   }
 }
@@ -160,7 +160,7 @@ TEST_F(CatalogueTest, TagPassesAppendWhatCouldNotBeFetchedAsEmptyReferences) {
   ScriptedObject& broken = pool.Make("broken").Set("length", Variant(std::int32_t{2}));
   ScriptedObject& all =
       pool.Make("all").SetMethod("tags", [&](std::span<const Variant> args) -> std::optional<Variant> {
-        if (args[0].ToText() == "div") return Variant(Ref(broken));
+        if (args[0].ToText() == "div") return Variant(ObjectPool::Ref(broken));
         return std::nullopt;
       });
   ScriptedObject& body = pool.Make("body").SetObject("all", &all);
@@ -178,7 +178,7 @@ TEST_F(CatalogueTest, APageWithNothingListedLeavesEveryListEmpty) {
         &page.Links, &page.HiddenInputs, &page.Images, &page.TextAreas, &page.Frames, &page.Forms}) {
     EXPECT_TRUE(list->empty());
   }
-  EXPECT_EQ(page.Document().Get(), &doc);
+  EXPECT_EQ(ScriptedBehind(page.Document()), &doc);
 }
 
 TEST_F(CatalogueTest, OnADetachedObjectNothingIsAppended) {

@@ -173,7 +173,7 @@ TEST_F(MembersTest, AMemberObjectIsANewReference) {
   ScriptedObject& parent = pool.Make("parent");
   ScriptedObject& element = pool.Make("element").SetObject("parentElement", &parent);
   DispatchRef got = page.GetMemberObject(Ref(element), "parentElement");
-  EXPECT_EQ(got.Get(), &parent);
+  EXPECT_EQ(ScriptedBehind(got), &parent);
   EXPECT_EQ(parent.RefCount(), 1);
   Add(page.Divs, "div").SetObject("style", &parent);
   DispatchRef style = page.GetMemberObjectByKind(12, 1, "style");
