@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -64,6 +65,28 @@ TEST_F(Wine, AutomationOnRealDispatchObjects) {
   EXPECT_EQ(Lines(output, "ok ").size(), 35u) << output;
   EXPECT_TRUE(Lines(output, "FAIL").empty()) << output;
   EXPECT_NE(output.find("failures 0"), std::string::npos) << output;
+}
+
+TEST_F(Wine, ThePageObjectsAndTheFlowsCasesRunThroughOurComDocument) {
+  // The page object's cases and the login and registration flows, every
+  // scripted page taken through the window tree, the document message and
+  // ObjectFromLresult, and reached through IDispatch: one Wine process.
+  const std::string output = RunToEnd(kBin + "/win32_com_cases.exe", {}, 300);
+  // Every case of the sources the Windows build compiles; one that does not
+  // run is missing from the count.
+  EXPECT_NE(output.find("[  PASSED  ] 98 tests."), std::string::npos) << output;
+  EXPECT_EQ(output.find("[  FAILED  ]"), std::string::npos) << output;
+  EXPECT_TRUE(Lines(output, "com left-alive").empty()) << output;
+  const auto totals = Lines(output, "com made ");
+  ASSERT_EQ(totals.size(), 1u) << output;
+  long made = 0, alive = 0, add_refs = 0, releases = 0;
+  ASSERT_EQ(std::sscanf(totals[0].c_str(), "com made %ld alive %ld add-refs %ld releases %ld", &made, &alive, &add_refs,
+                        &releases),
+            4)
+      << totals[0];
+  EXPECT_GT(made, 0) << totals[0];
+  EXPECT_EQ(alive, 0) << totals[0];
+  EXPECT_EQ(made + add_refs, releases) << totals[0];
 }
 
 TEST_F(Wine, TheWindowTreeThroughTheRealCallsAndABoundedSearchForTheDocument) {

@@ -1,0 +1,61 @@
+// The Windows build's route for the tests' scripted objects: each becomes
+// one of our COM documents, set behind a window of the document window's
+// class, and is taken back as the program takes a browser's document: its
+// own search of the real window tree, the registered message, and
+// ObjectFromLresult. The program then reaches it through IDispatch alone.
+
+#include <cstdlib>
+#include <memory>
+
+#include "com_document.h"
+#include "page/web_page.h"
+#include "platform/common/seam_rules.h"
+#include "platform/win32/mshtml/com_dispatch.h"
+#include "platform/win32/mshtml/mshtml_browsers.h"
+#include "platform/win32/win32_host.h"
+#include "support/scripted_route.h"
+
+namespace jlz::testing {
+namespace {
+
+// The real host whose window tree the search walks, and a top-level window
+// of its own under which the document windows stand one at a time.
+struct ComRoute {
+  std::unique_ptr<win32::Win32Host> host;
+  platform::WindowHandle top = 0;
+  common::NullWindowEvents events;
+};
+
+ComRoute& Route() {
+  static ComRoute route;
+  if (route.host != nullptr) return route;
+  route.host = win32::Win32Host::Create();
+  if (route.host == nullptr || !wintest::RegisterUnmarshaler()) std::abort();
+  route.host->SetBrowserFactory(mshtml::MakeMshtmlBrowsers());
+  const platform::WindowDesign design{.name = "ComRouteWindow", .title = "documents", .width = 200, .height = 100};
+  route.top = route.host->CreateNativeWindow(design, route.events);
+  if (route.top == 0) std::abort();
+  return route;
+}
+
+}  // namespace
+
+browser::DispatchRef Expose(sim::ScriptedObject& object) {
+  ComRoute& route = Route();
+  IDispatch* document = wintest::MakeComDocument(sim::ObjectPool::Ref(object));
+  browser::DispatchRef taken;
+  {
+    const wintest::DocumentWindow window(reinterpret_cast<HWND>(route.top), document);
+    page::WebPage finder(*route.host, *route.host);
+    finder.GetDocumentFromWindow(finder.FindBrowserWindow(route.top), taken);
+  }
+  document->Release();
+  return taken;
+}
+
+sim::ScriptedObject* ScriptedBehind(const browser::DispatchRef& ref) {
+  const browser::DispatchRef inner = wintest::InnerOf(mshtml::UnwrapDispatch(ref));
+  return dynamic_cast<sim::ScriptedObject*>(inner.IsEmpty() ? ref.Get() : inner.Get());
+}
+
+}  // namespace jlz::testing
