@@ -89,6 +89,37 @@ TEST_F(Wine, ThePageObjectsAndTheFlowsCasesRunThroughOurComDocument) {
   EXPECT_EQ(made + add_refs, releases) << totals[0];
 }
 
+TEST_F(Wine, VersionInformationNamesTheProgramAndItsMakerInChinese) {
+  // As Explorer's properties read them: the texts must be what the resource
+  // script says, not its UTF-8 bytes taken as another code page.
+  const std::string output = RunToEnd(kBin + "/win32_check.exe", {"version", WindowsPath(kBin + "/jilanzhou.exe"),
+                                                                  WindowsPath(JLZ_WIN64_SKIN_LIBRARY)});
+  struct Case {
+    const char* file;
+    const char* name;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"jilanzhou.exe", "FileDescription", "霁蓝舟建站用户端"},
+      {"jilanzhou.exe", "CompanyName", "霁蓝舟"},
+      {"jilanzhou.exe", "LegalCopyright", "© 2026 霁蓝舟"},
+      {"jilanzhou.exe", "ProductName", "霁蓝舟建站用户端"},
+      {"jilanzhou.exe", "FileVersion", "1.0.0.0"},
+      {"jilanzhou.exe", "OriginalFilename", "jilanzhou.exe"},
+      {"SkinH_EL.dll", "FileDescription", "霁蓝舟建站用户端 皮肤库"},
+      {"SkinH_EL.dll", "CompanyName", "霁蓝舟"},
+      {"SkinH_EL.dll", "LegalCopyright", "© 2026 霁蓝舟"},
+      {"SkinH_EL.dll", "ProductName", "霁蓝舟建站用户端"},
+      {"SkinH_EL.dll", "OriginalFilename", "SkinH_EL.dll"},
+  };
+  for (const Case& c : cases) {
+    const std::string line = std::string("version ") + c.file + " " + c.name + " ";
+    const auto found = Lines(output, line);
+    ASSERT_EQ(found.size(), 1u) << line << "\n" << output;
+    EXPECT_EQ(found[0].substr(line.size()), c.text) << c.file << " " << c.name;
+  }
+}
+
 TEST_F(Wine, TheWindowTreeThroughTheRealCallsAndABoundedSearchForTheDocument) {
   const std::string output = RunToEnd(kBin + "/win32_check.exe", {"window-tree"});
   EXPECT_EQ(Lines(output, "ok ").size(), 12u) << output;
