@@ -23,7 +23,7 @@ std::string WithSeparator(const fs::path& path) {
 fs::path MakeOwnFolder() {
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const fs::path folder = fs::temp_directory_path() / ("jlz-sim-" + std::to_string(random()));
+    fs::path folder = fs::temp_directory_path() / ("jlz-sim-" + std::to_string(random()));
     std::error_code error;
     if (!fs::create_directory(folder, error)) continue;
     fs::permissions(folder, fs::perms::owner_all, error);
