@@ -18,13 +18,20 @@
 namespace jlz::testing {
 namespace {
 
-// The real host whose window tree the search walks, and a top-level window
-// of its own under which the document windows stand one at a time.
+// The real host whose window tree the search walks, a top-level window of
+// its own, and the window two levels below it where the document windows
+// stand one at a time, after a sibling, as a browser control nests its
+// document window: the search must go down and along.
 struct ComRoute {
   std::unique_ptr<win32::Win32Host> host;
   platform::WindowHandle top = 0;
+  HWND holder = nullptr;
   common::NullWindowEvents events;
 };
+
+HWND Child(HWND parent) {
+  return CreateWindowExA(0, "Static", "", WS_CHILD, 0, 0, 10, 10, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
+}
 
 ComRoute& Route() {
   static ComRoute route;
@@ -34,7 +41,10 @@ ComRoute& Route() {
   route.host->SetBrowserFactory(mshtml::MakeMshtmlBrowsers());
   const platform::WindowDesign design{.name = "ComRouteWindow", .title = "documents", .width = 200, .height = 100};
   route.top = route.host->CreateNativeWindow(design, route.events);
-  if (route.top == 0) std::abort();
+  const HWND top = reinterpret_cast<HWND>(route.top);
+  if (route.top == 0 || Child(top) == nullptr) std::abort();
+  route.holder = Child(Child(top));
+  if (route.holder == nullptr) std::abort();
   return route;
 }
 
@@ -45,7 +55,7 @@ browser::DispatchRef Expose(sim::ScriptedObject& object) {
   IDispatch* document = wintest::MakeComDocument(sim::ObjectPool::Ref(object));
   browser::DispatchRef taken;
   {
-    const wintest::DocumentWindow window(reinterpret_cast<HWND>(route.top), document);
+    const wintest::DocumentWindow window(route.holder, document);
     page::WebPage finder(*route.host, *route.host);
     finder.GetDocumentFromWindow(finder.FindBrowserWindow(route.top), taken);
   }
