@@ -27,7 +27,7 @@ class FlowTest : public ::testing::Test {
     host.ProvideLibrary(skin::kLibraryName, {{skin::kEntryPointName, reinterpret_cast<void*>(&AttachSkinForTests)}});
     host.ServePages([this](const std::string& address) {
       const auto page = pages.find(address);
-      return page != pages.end() ? testing::Expose(*page->second.document) : browser::DispatchRef();
+      return page != pages.end() ? testing::ExposeDocument(*page->second.document) : browser::DispatchRef();
     });
     host.ServeHttp([this](const platform::HttpRequest&) { return captcha; });
     Serve(kLoginPagePath, testing::MakePage(pool, "login", "登录", 3, true, [this] {

@@ -153,7 +153,7 @@ class DocumentReadsTest : public PageTest {
     doc.SetObject("all", &pool.MakeCollection("all", {&html})).SetObject("body", &body);
     for (const char* member : {"title", "cookie", "domain", "url"})
       doc.Set(member, Variant(std::string("the ") + member));
-    page.AttachToDocument(Ref(doc));
+    page.AttachToDocument(DocumentRef(doc));
     pool.Log().Reset();
   }
   ScriptedObject& doc = pool.Make("doc");

@@ -110,7 +110,7 @@ TEST_F(MembersTest, ByKindWritesPassTheirValueAndReportNothing) {
 TEST_F(MembersTest, DocumentMembersAreReadAndWrittenOnTheAttachedDocument) {
   ScriptedObject& doc = PageBuilder(pool).Build();
   doc.Set("title", Variant("T")).Set("scrollTop", Variant("17")).SetReadOnly("URL");
-  page.AttachToDocument(Ref(doc));
+  page.AttachToDocument(DocumentRef(doc));
   EXPECT_EQ(page.GetDocumentMemberText("title"), "T");
   EXPECT_EQ(page.GetDocumentMemberNumber("scrollTop"), 17.0);
   EXPECT_EQ(page.GetDocumentMemberVariant("scrollTop"), Variant("17"));

@@ -20,6 +20,7 @@ using sim::RecordedCall;
 using sim::ScriptedObject;
 
 using jlz::testing::Expose;
+using jlz::testing::ExposeDocument;
 using jlz::testing::ScriptedBehind;
 
 // The label of the scripted object a reference holds; "<empty>" for none.
@@ -112,6 +113,7 @@ class PageTest : public ::testing::Test {
  protected:
   // Handed to the program by the route of the build that runs the test.
   static DispatchRef Ref(ScriptedObject& object) { return Expose(object); }
+  static DispatchRef DocumentRef(ScriptedObject& document) { return ExposeDocument(document); }
 
   ObjectPool pool;
   sim::SimHost host;

@@ -18,7 +18,7 @@ class ScriptsTest : public PageTest {
       return range_given ? Variant(ObjectPool::Ref(range)) : Variant();
     });
     doc.SetObject("selection", &selection).SetObject("parentWindow", &window);
-    page.AttachToDocument(Ref(doc));
+    page.AttachToDocument(DocumentRef(doc));
     pool.Log().Reset();
   }
   std::vector<std::vector<Variant>> ArgsOf(const std::string& object, const std::string& member) {

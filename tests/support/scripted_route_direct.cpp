@@ -8,6 +8,10 @@ browser::DispatchRef Expose(sim::ScriptedObject& object) {
   return sim::ObjectPool::Ref(object);
 }
 
+browser::DispatchRef ExposeDocument(sim::ScriptedObject& document) {
+  return sim::ObjectPool::Ref(document);
+}
+
 sim::ScriptedObject* ScriptedBehind(const browser::DispatchRef& ref) {
   return dynamic_cast<sim::ScriptedObject*>(ref.Get());
 }

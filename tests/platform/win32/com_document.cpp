@@ -1,5 +1,5 @@
-// Our COM document: IDispatch over a seam object, and the custom marshalling
-// that carries it through LresultFromObject and ObjectFromLresult.
+// Our COM document: IDispatch over a seam object, and the window that hands
+// it out through LresultFromObject.
 
 #include "com_document.h"
 
@@ -24,9 +24,7 @@ using browser::Variant;
 ComCounts g_counts;
 
 // Asked of an IDispatch to learn whether it is one of ours.
-constexpr IID kOurDocument = {0x6a1c52e0, 0x3b7d, 0x4e21, {0x9f, 0x2a, 0x5d, 0x0b, 0x8e, 0x61, 0xc4, 0x17}};
-// The class of the unmarshaler, registered for this process only.
-constexpr CLSID kUnmarshalerClass = {0x6a1c52e1, 0x3b7d, 0x4e21, {0x9f, 0x2a, 0x5d, 0x0b, 0x8e, 0x61, 0xc4, 0x17}};
+constexpr IID kOurObject = {0x6a1c52e0, 0x3b7d, 0x4e21, {0x9f, 0x2a, 0x5d, 0x0b, 0x8e, 0x61, 0xc4, 0x17}};
 // IHTMLDocument2 (the SDK's IID, from mshtml.h), which the document message
 // is taken as, is answered by the IDispatch part: the program reaches
 // documents by late binding alone and never calls the interface's own slots.
@@ -58,9 +56,9 @@ MemberIds& Members() {
   return members;
 }
 
-class ComDocument final : public IDispatch, public IMarshal {
+class ComObject final : public IDispatch {
  public:
-  explicit ComDocument(DispatchRef inner) : inner_(std::move(inner)) {
+  explicit ComObject(DispatchRef inner) : inner_(std::move(inner)) {
     ++g_counts.made;
     ++g_counts.live;
   }
@@ -69,10 +67,8 @@ class ComDocument final : public IDispatch, public IMarshal {
   STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
     if (out == nullptr) return E_POINTER;
     *out = nullptr;
-    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == kHtmlDocument2 || iid == kOurDocument) {
+    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == kHtmlDocument2 || iid == kOurObject) {
       *out = static_cast<IDispatch*>(this);
-    } else if (iid == IID_IMarshal) {
-      *out = static_cast<IMarshal*>(this);
     } else {
       return E_NOINTERFACE;
     }
@@ -107,29 +103,8 @@ class ComDocument final : public IDispatch, public IMarshal {
   STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
                       UINT*) override;
 
-  // Marshalled by pointer: the stream carries one reference to this object,
-  // which only this process can take back.
-  STDMETHODIMP GetUnmarshalClass(REFIID, void*, DWORD, void*, DWORD, CLSID* out) override {
-    *out = kUnmarshalerClass;
-    return S_OK;
-  }
-  STDMETHODIMP GetMarshalSizeMax(REFIID, void*, DWORD, void*, DWORD, DWORD* size) override {
-    *size = sizeof(IUnknown*);
-    return S_OK;
-  }
-  STDMETHODIMP MarshalInterface(IStream* stream, REFIID, void*, DWORD, void*, DWORD) override {
-    IUnknown* self = static_cast<IDispatch*>(this);
-    self->AddRef();
-    const HRESULT written = stream->Write(&self, sizeof self, nullptr);
-    if (FAILED(written)) self->Release();
-    return written;
-  }
-  STDMETHODIMP UnmarshalInterface(IStream*, REFIID, void**) override { return E_UNEXPECTED; }
-  STDMETHODIMP ReleaseMarshalData(IStream*) override { return E_UNEXPECTED; }
-  STDMETHODIMP DisconnectObject(DWORD) override { return S_OK; }
-
  private:
-  ~ComDocument() { --g_counts.live; }
+  ~ComObject() { --g_counts.live; }
   std::optional<Variant> Answer(const std::string& member, WORD flags, const std::vector<Variant>& args);
 
   DispatchRef inner_;
@@ -150,11 +125,11 @@ VARIANT Outbound(const Variant& value) {
   VARIANT out;
   VariantInit(&out);
   V_VT(&out) = VT_DISPATCH;
-  V_DISPATCH(&out) = MakeComDocument(value.ToObject());
+  V_DISPATCH(&out) = MakeComObject(value.ToObject());
   return out;
 }
 
-HRESULT ComDocument::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
+HRESULT ComObject::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
   if (names == nullptr || ids == nullptr || count == 0) return E_INVALIDARG;
   // Only the member's own name: the program names no arguments.
   if (count != 1) return DISP_E_UNKNOWNNAME;
@@ -164,8 +139,7 @@ HRESULT ComDocument::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DI
   return S_OK;
 }
 
-HRESULT ComDocument::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
-                            UINT*) {
+HRESULT ComObject::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*, UINT*) {
   const std::string* member = Members().NameOf(id);
   if (member == nullptr) return DISP_E_MEMBERNOTFOUND;
   if (params == nullptr) return E_INVALIDARG;
@@ -188,64 +162,12 @@ HRESULT ComDocument::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* par
   return S_OK;
 }
 
-std::optional<Variant> ComDocument::Answer(const std::string& member, WORD flags, const std::vector<Variant>& args) {
+std::optional<Variant> ComObject::Answer(const std::string& member, WORD flags, const std::vector<Variant>& args) {
   // A read with arguments is an indexed property: the seam calls it.
   if ((flags & DISPATCH_METHOD) != 0 || !args.empty()) return inner_->Call(member, args);
   if ((flags & DISPATCH_PROPERTYGET) != 0) return inner_->Get(member);
   return std::nullopt;
 }
-
-// Takes back what MarshalInterface wrote: the object and its one reference.
-class Unmarshaler final : public IMarshal, public IClassFactory {
- public:
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (iid == IID_IUnknown || iid == IID_IMarshal) {
-      *out = static_cast<IMarshal*>(this);
-    } else if (iid == IID_IClassFactory) {
-      *out = static_cast<IClassFactory*>(this);
-    } else {
-      *out = nullptr;
-      return E_NOINTERFACE;
-    }
-    return S_OK;
-  }
-  // One object for the whole process, never freed.
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
-
-  STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
-    if (outer != nullptr) return CLASS_E_NOAGGREGATION;
-    return QueryInterface(iid, out);
-  }
-  STDMETHODIMP LockServer(BOOL) override { return S_OK; }
-
-  STDMETHODIMP GetUnmarshalClass(REFIID, void*, DWORD, void*, DWORD, CLSID*) override { return E_NOTIMPL; }
-  STDMETHODIMP GetMarshalSizeMax(REFIID, void*, DWORD, void*, DWORD, DWORD*) override { return E_NOTIMPL; }
-  STDMETHODIMP MarshalInterface(IStream*, REFIID, void*, DWORD, void*, DWORD) override { return E_NOTIMPL; }
-  STDMETHODIMP UnmarshalInterface(IStream* stream, REFIID iid, void** out) override {
-    IUnknown* object = Read(stream);
-    if (object == nullptr) return E_FAIL;
-    const HRESULT taken = object->QueryInterface(iid, out);
-    object->Release();
-    return taken;
-  }
-  STDMETHODIMP ReleaseMarshalData(IStream* stream) override {
-    IUnknown* object = Read(stream);
-    if (object != nullptr) object->Release();
-    return object != nullptr ? S_OK : E_FAIL;
-  }
-  STDMETHODIMP DisconnectObject(DWORD) override { return S_OK; }
-
- private:
-  static IUnknown* Read(IStream* stream) {
-    IUnknown* object = nullptr;
-    ULONG read = 0;
-    if (FAILED(stream->Read(&object, sizeof object, &read)) || read != sizeof object) return nullptr;
-    return object;
-  }
-};
-
-Unmarshaler g_unmarshaler;
 
 const char kDocumentWindowProperty[] = "JlzComDocument";
 
@@ -264,24 +186,18 @@ ComCounts CurrentComCounts() {
   return g_counts;
 }
 
-IDispatch* MakeComDocument(DispatchRef inner) {
-  return new ComDocument(std::move(inner));
+IDispatch* MakeComObject(DispatchRef inner) {
+  return new ComObject(std::move(inner));
 }
 
 DispatchRef InnerOf(IDispatch* object) {
   if (object == nullptr) return {};
   void* ours = nullptr;
-  if (FAILED(object->QueryInterface(kOurDocument, &ours))) return {};
-  auto* document = static_cast<ComDocument*>(static_cast<IDispatch*>(ours));
-  DispatchRef inner = document->inner();
-  document->Release();
+  if (FAILED(object->QueryInterface(kOurObject, &ours))) return {};
+  auto* object_of_ours = static_cast<ComObject*>(static_cast<IDispatch*>(ours));
+  DispatchRef inner = object_of_ours->inner();
+  object_of_ours->Release();
   return inner;
-}
-
-bool RegisterUnmarshaler() {
-  DWORD cookie = 0;
-  return SUCCEEDED(CoRegisterClassObject(kUnmarshalerClass, static_cast<IClassFactory*>(&g_unmarshaler),
-                                         CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie));
 }
 
 DocumentWindow::DocumentWindow(HWND parent, IDispatch* document) {

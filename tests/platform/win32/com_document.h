@@ -28,13 +28,9 @@ ComCounts CurrentComCounts();
 // A new COM object with one reference, which the caller owns, answering for
 // `inner` by member name. Objects it answers with are wrapped the same way;
 // ours among the arguments reach `inner` as the objects they stand for.
-IDispatch* MakeComDocument(browser::DispatchRef inner);
+IDispatch* MakeComObject(browser::DispatchRef inner);
 // The object one of ours stands for; empty for any other IDispatch.
 browser::DispatchRef InnerOf(IDispatch* object);
-
-// Makes our objects marshallable within this process (the class object of
-// their unmarshaler, on the calling thread); false when COM refuses.
-bool RegisterUnmarshaler();
 
 // A child window of the document window's class in `parent`, answering the
 // document message with `document` through LresultFromObject. It holds a

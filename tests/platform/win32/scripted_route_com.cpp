@@ -1,8 +1,8 @@
 // The Windows build's route for the tests' scripted objects: each becomes
-// one of our COM documents, set behind a window of the document window's
-// class, and is taken back as the program takes a browser's document: its
-// own search of the real window tree, the registered message, and
-// ObjectFromLresult. The program then reaches it through IDispatch alone.
+// one of our COM objects, which the program reaches through IDispatch
+// alone. A document is set behind a window of the document window's class
+// and taken back as the program takes a browser's document: its own search
+// of the real window tree, the registered message, and ObjectFromLresult.
 
 #include <cstdlib>
 #include <memory>
@@ -37,7 +37,7 @@ ComRoute& Route() {
   static ComRoute route;
   if (route.host != nullptr) return route;
   route.host = win32::Win32Host::Create();
-  if (route.host == nullptr || !wintest::RegisterUnmarshaler()) std::abort();
+  if (route.host == nullptr) std::abort();
   route.host->SetBrowserFactory(mshtml::MakeMshtmlBrowsers());
   const platform::WindowDesign design{.name = "ComRouteWindow", .title = "documents", .width = 200, .height = 100};
   route.top = route.host->CreateNativeWindow(design, route.events);
@@ -51,15 +51,23 @@ ComRoute& Route() {
 }  // namespace
 
 browser::DispatchRef Expose(sim::ScriptedObject& object) {
+  // As an element comes from an Invoke: one of our objects, held by IDispatch.
+  IDispatch* element = wintest::MakeComObject(sim::ObjectPool::Ref(object));
+  browser::DispatchRef held = mshtml::WrapDispatch(element);
+  element->Release();
+  return held;
+}
+
+browser::DispatchRef ExposeDocument(sim::ScriptedObject& document) {
   ComRoute& route = Route();
-  IDispatch* document = wintest::MakeComDocument(sim::ObjectPool::Ref(object));
+  IDispatch* object = wintest::MakeComObject(sim::ObjectPool::Ref(document));
   browser::DispatchRef taken;
   {
-    const wintest::DocumentWindow window(route.holder, document);
+    const wintest::DocumentWindow window(route.holder, object);
     page::WebPage finder(*route.host, *route.host);
     finder.GetDocumentFromWindow(finder.FindBrowserWindow(route.top), taken);
   }
-  document->Release();
+  object->Release();
   return taken;
 }
 
