@@ -29,9 +29,9 @@ function(jlz_windows_file)
   endif()
   configure_file(${dir}/version.rc.in ${rc} @ONLY)
   # An object library of its own, so that the C++ options of the target
-  # never reach windres.
+  # never reach windres. CMake hands the resource compiler only -D and -I
+  # options in any case: the script names its own code page.
   add_library(${F_TARGET}_resources OBJECT ${rc})
-  target_compile_options(${F_TARGET}_resources PRIVATE --codepage=65001)
   if(F_PROGRAM)
     set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${icon};${manifest}")
     add_dependencies(${F_TARGET}_resources jlz_skin_files)

@@ -14,6 +14,7 @@
 #include "platform/sim/sim_host.h"
 #include "skin/skin.h"
 #include "support/scripted_pages.h"
+#include "support/scripted_route.h"
 
 namespace jlz::account {
 
@@ -27,7 +28,7 @@ class FlowTest : public ::testing::Test {
     host.ProvideLibrary(skin::kLibraryName, {{skin::kEntryPointName, reinterpret_cast<void*>(&AttachSkinForTests)}});
     host.ServePages([this](const std::string& address) {
       const auto page = pages.find(address);
-      return page != pages.end() ? page->second.Ref() : browser::DispatchRef();
+      return page != pages.end() ? testing::ExposeDocument(*page->second.document) : browser::DispatchRef();
     });
     host.ServeHttp([this](const platform::HttpRequest&) { return captcha; });
     Serve(kLoginPagePath, testing::MakePage(pool, "login", "登录", 3, true, [this] {

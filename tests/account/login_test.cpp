@@ -175,14 +175,15 @@ TEST_F(FlowTest, ALoginPageWithoutItsFormIsLogged) {
   EXPECT_EQ(Run(), 0);
 }
 
-// The success title with one byte changed, a trailing blank, another case of
-// a Latin letter; no title; the back office's own failure page.
+// The success title with one byte changed (舟 to 周, so that it stays text a
+// page could have), a trailing blank, another case of a Latin letter; no
+// title; the back office's own failure page.
 std::string Changed(std::string title, size_t at, const std::string& by) {
   return title.replace(at, 1, by);
 }
 const std::string kTitle(kSuccessTitle);
 INSTANTIATE_TEST_SUITE_P(NotTheSuccessTitle, AnswerTitle,
-                         ::testing::Values(Changed(kTitle, 5, "."), kTitle + " ",
+                         ::testing::Values(Changed(kTitle, 5, "\xDC"), kTitle + " ",
                                            Changed(kTitle, kTitle.find("x768"), "X"), "", "霁蓝舟建站--登陆失败"));
 
 TEST_F(FlowTest, AFreshCaptchaComesOneSecondAfterTheFailureMessageIsDismissed) {

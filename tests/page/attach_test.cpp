@@ -144,7 +144,7 @@ TEST_F(AttachTest, AttachToDocumentTakesItsOwnReferenceBeforeClearing) {
   PageBuilder b(pool);
   b.Input("in", "text");
   ScriptedObject& doc = b.Build();
-  page.AttachToDocument(Ref(doc));
+  page.AttachToDocument(DocumentRef(doc));
   // Attaching again to the object's own document, the only reference to it:
   // the catalogue is taken afresh, not emptied.
   page.AttachToDocument(page.Document());
@@ -262,7 +262,7 @@ TEST_F(AttachTest, ColorToHexWritesRedGreenBlue) {
 
 TEST_F(AttachTest, WriteHtmlOpensWritesAndCloses) {
   ScriptedObject& doc = PageBuilder(pool).Build();
-  page.AttachToDocument(Ref(doc));
+  page.AttachToDocument(DocumentRef(doc));
   pool.Log().Reset();
   page.WriteHtml("<p>x</p>");
   EXPECT_EQ(CallsOn(pool, "doc"), (Strings{"call open", "call write", "call Close"}));
@@ -273,7 +273,7 @@ TEST_F(AttachTest, WriteHtmlOpensWritesAndCloses) {
 TEST_F(AttachTest, NavigateGoesThroughTheDocumentsWindow) {
   ScriptedObject& window = pool.Make("window");
   ScriptedObject& doc = PageBuilder(pool).Build().SetObject("parentWindow", &window);
-  page.AttachToDocument(Ref(doc));
+  page.AttachToDocument(DocumentRef(doc));
   pool.Log().Reset();
   page.Navigate("http://127.0.0.1/x");
   EXPECT_EQ(pool.Log().Lines(), (Strings{"doc.get parentwindow", "window.call navigate"}));

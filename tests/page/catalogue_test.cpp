@@ -32,7 +32,7 @@ TEST_F(CatalogueTest, ListsFollowTheWalkOrder) {
   b.Input("reset", "reset");
   b.Input("push", "button");
   for (const char* tag : {"form", "table", "select", "textarea", "a", "div"}) b.Tag(std::string(tag) + "1", tag);
-  page.AttachToDocument(Ref(b.Build()));
+  page.AttachToDocument(DocumentRef(b.Build()));
 
   struct Case {
     const char* list;
@@ -62,7 +62,7 @@ TEST_F(CatalogueTest, TheWalkMakesExactlyTheseCalls) {
   b.Input("in", "text");
   b.Tag("div", "div");
   b.Frame("frame");
-  page.AttachToDocument(Ref(b.Build()));
+  page.AttachToDocument(DocumentRef(b.Build()));
 
   Strings want = {"doc.get body", "body.get all", "all.call tags", "all.tags(input).get length",
                   "all.tags(input).call item"};
@@ -103,7 +103,7 @@ TEST_F(CatalogueTest, TheTypeIsReadAfreshForEveryComparison) {
     WebPage local_page(local_host, local_host);
     PageBuilder b(local);
     b.Input("in", c.type);
-    local_page.AttachToDocument(ObjectPool::Ref(b.Build()));
+    local_page.AttachToDocument(ExposeDocument(b.Build()));
     EXPECT_EQ(local.Log().Count("in", RecordedCall::Kind::Get, "type"), c.reads) << c.type;
   }
 }
@@ -113,7 +113,7 @@ TEST_F(CatalogueTest, ItemIndicesCountFromZeroAsDoubles) {
   b.Input("first", "text");
   b.Input("second", "text");
   b.Input("third", "hidden");
-  page.AttachToDocument(Ref(b.Build()));
+  page.AttachToDocument(DocumentRef(b.Build()));
   std::vector<double> indices;
   for (const auto& call : pool.Log().Calls()) {
     if (call.object == "all.tags(input)" && call.member == "item") {
@@ -133,7 +133,7 @@ TEST_F(CatalogueTest, AFramesetYieldsOneEntryPerFrameWindowAndNotTheFramesInputs
   PageBuilder inner(pool);
   inner.Input("innerInput", "text");
   left.SetObject("document", &inner.Build());
-  page.AttachToDocument(Ref(b.Build()));
+  page.AttachToDocument(DocumentRef(b.Build()));
   EXPECT_EQ(Labels(page.Frames), (Strings{"leftWindow", "rightWindow"}));
   EXPECT_EQ(page.TextInputs.size(), 0u);
   EXPECT_EQ(pool.Log().Count("frames", RecordedCall::Kind::Get, "length"), 1);
@@ -146,7 +146,7 @@ TEST_F(CatalogueTest, ASecondCatalogueWithoutClearDoublesEveryList) {
   b.Tag("form", "form");
   b.Tag("box", "div");
   b.Frame("frame");
-  page.AttachToDocument(Ref(b.Build()));
+  page.AttachToDocument(DocumentRef(b.Build()));
   page.CatalogueElements();
   EXPECT_EQ(Labels(page.TextInputs), (Strings{"name", "name"}));
   EXPECT_EQ(Labels(page.Buttons), (Strings{"go", "go"}));
@@ -160,25 +160,25 @@ TEST_F(CatalogueTest, TagPassesAppendWhatCouldNotBeFetchedAsEmptyReferences) {
   ScriptedObject& broken = pool.Make("broken").Set("length", Variant(std::int32_t{2}));
   ScriptedObject& all =
       pool.Make("all").SetMethod("tags", [&](std::span<const Variant> args) -> std::optional<Variant> {
-        if (args[0].ToText() == "div") return Variant(Ref(broken));
+        if (args[0].ToText() == "div") return Variant(ObjectPool::Ref(broken));
         return std::nullopt;
       });
   ScriptedObject& body = pool.Make("body").SetObject("all", &all);
   ScriptedObject& doc = pool.Make("doc").SetObject("body", &body);
-  page.AttachToDocument(Ref(doc));
+  page.AttachToDocument(DocumentRef(doc));
   EXPECT_EQ(Labels(page.Divs), (Strings{"<empty>", "<empty>"}));
   EXPECT_EQ(page.TextInputs.size() + page.Forms.size() + page.Frames.size(), 0u);
 }
 
 TEST_F(CatalogueTest, APageWithNothingListedLeavesEveryListEmpty) {
   ScriptedObject& doc = PageBuilder(pool).Build();
-  page.AttachToDocument(Ref(doc));
+  page.AttachToDocument(DocumentRef(doc));
   for (const ElementList* list :
        {&page.Divs, &page.Buttons, &page.Tables, &page.Radios, &page.Checkboxes, &page.TextInputs, &page.Selects,
         &page.Links, &page.HiddenInputs, &page.Images, &page.TextAreas, &page.Frames, &page.Forms}) {
     EXPECT_TRUE(list->empty());
   }
-  EXPECT_EQ(page.Document().Get(), &doc);
+  EXPECT_EQ(ScriptedBehind(page.Document()), &doc);
 }
 
 TEST_F(CatalogueTest, OnADetachedObjectNothingIsAppended) {
@@ -192,7 +192,7 @@ TEST_F(CatalogueTest, EveryReferenceTakenIsGivenBack) {
   b.Input("skipped", "color");
   b.Tag("div", "div");
   b.Frame("frame");
-  page.AttachToDocument(Ref(b.Build()));
+  page.AttachToDocument(DocumentRef(b.Build()));
   page.CatalogueElements();
   EXPECT_EQ(in.RefCount(), 2);  // one per list entry, nothing held by the walk
   page.Clear();

@@ -137,7 +137,7 @@ TEST_F(FieldsTest, AFramesDocumentIsItsWindowsDocumentMember) {
   ScriptedObject& inner = pool.Make("innerDoc");
   Add(page.Frames, "frameWindow").SetObject("document", &inner);
   DispatchRef document = page.GetFrameDocument(1);
-  EXPECT_EQ(document.Get(), &inner);
+  EXPECT_EQ(ScriptedBehind(document), &inner);
   EXPECT_EQ(inner.RefCount(), 1);  // the caller's own
   EXPECT_EQ(CallsOn(pool, "frameWindow"), Strings{"get document"});
 }
@@ -153,7 +153,7 @@ class DocumentReadsTest : public PageTest {
     doc.SetObject("all", &pool.MakeCollection("all", {&html})).SetObject("body", &body);
     for (const char* member : {"title", "cookie", "domain", "url"})
       doc.Set(member, Variant(std::string("the ") + member));
-    page.AttachToDocument(Ref(doc));
+    page.AttachToDocument(DocumentRef(doc));
     pool.Log().Reset();
   }
   ScriptedObject& doc = pool.Make("doc");
@@ -187,7 +187,7 @@ TEST_F(DocumentReadsTest, PageAndBodyReadsGoThroughTheirPaths) {
 
 TEST_F(DocumentReadsTest, GetDocumentHandsOutANewReference) {
   DispatchRef document = page.GetDocument();
-  EXPECT_EQ(document.Get(), &doc);
+  EXPECT_EQ(ScriptedBehind(document), &doc);
   EXPECT_EQ(doc.RefCount(), 2);
   page.Clear();
   EXPECT_TRUE(page.GetDocument().IsEmpty());

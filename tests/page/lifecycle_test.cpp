@@ -8,6 +8,7 @@
 #include "page/web_page.h"
 #include "platform/sim/scripted/scripted_object.h"
 #include "platform/sim/sim_host.h"
+#include "support/scripted_route.h"
 
 namespace jlz::page {
 namespace {
@@ -18,9 +19,9 @@ class LifecycleTest : public ::testing::Test {
  protected:
   // An attached-looking object: a document, two forms, one text input.
   void Fill(WebPage& page) {
-    page.Forms.push_back(ObjectPool::Ref(form1));
-    page.Forms.push_back(ObjectPool::Ref(form2));
-    page.TextInputs.push_back(ObjectPool::Ref(input));
+    page.Forms.push_back(jlz::testing::Expose(form1));
+    page.Forms.push_back(jlz::testing::Expose(form2));
+    page.TextInputs.push_back(jlz::testing::Expose(input));
     page.Divs.push_back(DispatchRef());  // a tag pass may append an empty reference
   }
   static std::vector<size_t> Counts(const WebPage& p) {
@@ -59,10 +60,10 @@ TEST_F(LifecycleTest, ACopyHoldsItsOwnReferencesToTheSameElements) {
   WebPage copy(*page);
   EXPECT_EQ(Counts(copy), Counts(*page));
   EXPECT_EQ(form1.RefCount(), 2);
-  EXPECT_EQ(copy.Forms[1].Get(), &form2);
+  EXPECT_EQ(jlz::testing::ScriptedBehind(copy.Forms[1]), &form2);
   page->Clear();
   EXPECT_EQ(form1.RefCount(), 1);
-  EXPECT_EQ(copy.Forms[0].Get(), &form1);
+  EXPECT_EQ(jlz::testing::ScriptedBehind(copy.Forms[0]), &form1);
   page.reset();
   EXPECT_EQ(input.RefCount(), 1);
   copy.Clear();

@@ -86,7 +86,7 @@ class ListOperationsTest : public PageTest {
   std::vector<int> RefCounts() {
     std::vector<int> counts;
     for (const ElementList* list : {&page.Divs, &page.Forms, &page.TextInputs, &page.Tables}) {
-      for (const DispatchRef& e : *list) counts.push_back(static_cast<ScriptedObject*>(e.Get())->RefCount());
+      for (const DispatchRef& e : *list) counts.push_back(ScriptedBehind(e)->RefCount());
     }
     return counts;
   }
@@ -254,9 +254,9 @@ TEST_F(ListOperationsTest, EveryFindSearchesItsOwnList) {
 TEST_F(ListOperationsTest, EntryGettersHandOutANewReferenceToTheSameElement) {
   DispatchRef form = page.GetForm(13);
   EXPECT_EQ(form, page.Forms[12]);
-  EXPECT_EQ(static_cast<ScriptedObject*>(form.Get())->RefCount(), 2);
+  EXPECT_EQ(ScriptedBehind(form)->RefCount(), 2);
   form.Release();
-  EXPECT_EQ(static_cast<ScriptedObject*>(page.Forms[12].Get())->RefCount(), 1);
+  EXPECT_EQ(ScriptedBehind(page.Forms[12])->RefCount(), 1);
 }
 
 // --- Finding by name or id ------------------------------------------------------

@@ -110,7 +110,7 @@ TEST_F(MembersTest, ByKindWritesPassTheirValueAndReportNothing) {
 TEST_F(MembersTest, DocumentMembersAreReadAndWrittenOnTheAttachedDocument) {
   ScriptedObject& doc = PageBuilder(pool).Build();
   doc.Set("title", Variant("T")).Set("scrollTop", Variant("17")).SetReadOnly("URL");
-  page.AttachToDocument(Ref(doc));
+  page.AttachToDocument(DocumentRef(doc));
   EXPECT_EQ(page.GetDocumentMemberText("title"), "T");
   EXPECT_EQ(page.GetDocumentMemberNumber("scrollTop"), 17.0);
   EXPECT_EQ(page.GetDocumentMemberVariant("scrollTop"), Variant("17"));
@@ -173,7 +173,7 @@ TEST_F(MembersTest, AMemberObjectIsANewReference) {
   ScriptedObject& parent = pool.Make("parent");
   ScriptedObject& element = pool.Make("element").SetObject("parentElement", &parent);
   DispatchRef got = page.GetMemberObject(Ref(element), "parentElement");
-  EXPECT_EQ(got.Get(), &parent);
+  EXPECT_EQ(ScriptedBehind(got), &parent);
   EXPECT_EQ(parent.RefCount(), 1);
   Add(page.Divs, "div").SetObject("style", &parent);
   DispatchRef style = page.GetMemberObjectByKind(12, 1, "style");

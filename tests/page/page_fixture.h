@@ -11,6 +11,7 @@
 #include "page/web_page.h"
 #include "platform/sim/scripted/scripted_object.h"
 #include "platform/sim/sim_host.h"
+#include "support/scripted_route.h"
 
 namespace jlz::page::testing {
 
@@ -18,9 +19,14 @@ using sim::ObjectPool;
 using sim::RecordedCall;
 using sim::ScriptedObject;
 
+using jlz::testing::Expose;
+using jlz::testing::ExposeDocument;
+using jlz::testing::ScriptedBehind;
+
 // The label of the scripted object a reference holds; "<empty>" for none.
 inline std::string LabelOf(const DispatchRef& ref) {
-  return ref.IsEmpty() ? "<empty>" : static_cast<ScriptedObject*>(ref.Get())->Label();
+  const ScriptedObject* object = ScriptedBehind(ref);
+  return object == nullptr ? "<empty>" : object->Label();
 }
 
 inline std::vector<std::string> Labels(const ElementList& list) {
@@ -105,7 +111,9 @@ inline RecordedCall LastCall(ObjectPool& pool, const std::string& object, const 
 // outlives both.
 class PageTest : public ::testing::Test {
  protected:
-  static DispatchRef Ref(ScriptedObject& object) { return ObjectPool::Ref(object); }
+  // Handed to the program by the route of the build that runs the test.
+  static DispatchRef Ref(ScriptedObject& object) { return Expose(object); }
+  static DispatchRef DocumentRef(ScriptedObject& document) { return ExposeDocument(document); }
 
   ObjectPool pool;
   sim::SimHost host;

@@ -15,10 +15,10 @@ class ScriptsTest : public PageTest {
   void SetUp() override {
     range.Set("htmlText", Variant("<b>sel</b>")).Set("Text", Variant("sel"));
     selection.SetMethod("createRange", [this](std::span<const Variant>) -> std::optional<Variant> {
-      return range_given ? Variant(Ref(range)) : Variant();
+      return range_given ? Variant(ObjectPool::Ref(range)) : Variant();
     });
     doc.SetObject("selection", &selection).SetObject("parentWindow", &window);
-    page.AttachToDocument(Ref(doc));
+    page.AttachToDocument(DocumentRef(doc));
     pool.Log().Reset();
   }
   std::vector<std::vector<Variant>> ArgsOf(const std::string& object, const std::string& member) {
@@ -105,8 +105,10 @@ TEST_F(ScriptsTest, ElementByNameOrIdCallsItemInBothBranches) {
   ScriptedObject& second = pool.Make("second");
   ScriptedObject& named = pool.MakeCollection("named", {&first, &second});
   ScriptedObject& by_id = pool.Make("byId");  // an element: it has no "item"
-  doc.SetMethod("getElementsByName", [&](std::span<const Variant>) { return std::optional(Variant(Ref(named))); });
-  doc.SetMethod("getElementById", [&](std::span<const Variant>) { return std::optional(Variant(Ref(by_id))); });
+  doc.SetMethod("getElementsByName",
+                [&](std::span<const Variant>) { return std::optional(Variant(ObjectPool::Ref(named))); });
+  doc.SetMethod("getElementById",
+                [&](std::span<const Variant>) { return std::optional(Variant(ObjectPool::Ref(by_id))); });
   struct Case {
     std::optional<std::int32_t> mode, occurrence;
     const char* query;
@@ -138,7 +140,8 @@ TEST_F(ScriptsTest, CollectElementsByTagNameReplacesTheCallersList) {
   ScriptedObject& p2 = pool.MakeElement("p2", "p");
   ScriptedObject& old = pool.Make("old");
   ScriptedObject& found = pool.MakeCollection("found", {&p1, &p2});
-  doc.SetMethod("getElementsByTagName", [&](std::span<const Variant>) { return std::optional(Variant(Ref(found))); });
+  doc.SetMethod("getElementsByTagName",
+                [&](std::span<const Variant>) { return std::optional(Variant(ObjectPool::Ref(found))); });
   ElementList list = {Ref(old), Ref(old)};
   page.CollectElementsByTagName("p", list);
   EXPECT_EQ(Labels(list), (Strings{"p1", "p2"}));
@@ -155,7 +158,8 @@ TEST_F(ScriptsTest, CollectElementsByTagNameReplacesTheCallersList) {
 
 TEST_F(ScriptsTest, ElementFromPointPassesTwoIntegers) {
   ScriptedObject& hit = pool.Make("hit");
-  doc.SetMethod("elementFromPoint", [&](std::span<const Variant>) { return std::optional(Variant(Ref(hit))); });
+  doc.SetMethod("elementFromPoint",
+                [&](std::span<const Variant>) { return std::optional(Variant(ObjectPool::Ref(hit))); });
   EXPECT_EQ(LabelOf(page.GetElementFromPoint(10, -2)), "hit");
   EXPECT_EQ(ArgsOf("doc", "elementFromPoint"),
             (std::vector<std::vector<Variant>>{{Variant(std::int32_t{10}), Variant(std::int32_t{-2})}}));
@@ -170,7 +174,8 @@ class PopupTest : public ScriptsTest {
     body.SetObject("style", &style);
     popup_doc.SetObject("body", &body);
     popup.SetObject("document", &popup_doc);
-    window.SetMethod("createPopup", [this](std::span<const Variant>) { return std::optional(Variant(Ref(popup))); });
+    window.SetMethod("createPopup",
+                     [this](std::span<const Variant>) { return std::optional(Variant(ObjectPool::Ref(popup))); });
   }
   std::vector<std::pair<std::string, Variant>> Puts() {
     std::vector<std::pair<std::string, Variant>> puts;
@@ -187,7 +192,7 @@ class PopupTest : public ScriptsTest {
 
 TEST_F(PopupTest, OmittedArgumentsGiveWhiteOnASilverBorder) {
   DispatchRef shown = page.ShowPopup(5, 6, 100, 50, "<p>hi</p>");
-  EXPECT_EQ(shown.Get(), &popup);
+  EXPECT_EQ(ScriptedBehind(shown), &popup);
   EXPECT_EQ(Puts(), (std::vector<std::pair<std::string, Variant>>{{"style.backgroundColor", Variant("FFFFFF")},
                                                                   {"style.border", Variant("solid C0C0C0 1px")},
                                                                   {"popupBody.innerHTML", Variant("<p>hi</p>")}}));

@@ -191,7 +191,7 @@ TEST_F(SlotsTest, ArgumentsConvertAsAutomationDoes) {
 
 TEST_F(SlotsTest, OptionalArgumentsMayBeLeftOffOrGivenEmpty) {
   ScriptedObject& window = pool.Make("window");
-  page.AttachToDocument(Ref(PageBuilder(pool).Build().SetObject("parentWindow", &window)));
+  page.AttachToDocument(DocumentRef(PageBuilder(pool).Build().SetObject("parentWindow", &window)));
   for (const auto& args : {std::vector<Variant>{Variant("s")}, std::vector<Variant>{Variant("s"), Variant()},
                            std::vector<Variant>{Variant("s"), Variant(std::int32_t{1})}}) {
     pool.Log().Reset();
@@ -226,7 +226,7 @@ TEST_F(SlotsTest, ListAndOutArgumentsTravelInTheCall) {
   doc.SetMethod("getElementsByTagName", [&](std::span<const Variant>) {
     return std::optional(Variant(ObjectPool::Ref(pool.MakeCollection("ps", {&p}))));
   });
-  page.AttachToDocument(Ref(doc));
+  page.AttachToDocument(DocumentRef(doc));
   SlotCall collect{.args = {Variant("p")}, .elements = {Ref(doc)}};
   InvokeByName(page, "CollectElementsByTagName", collect);
   EXPECT_EQ(Labels(collect.elements), Strings{"p"});
@@ -234,7 +234,7 @@ TEST_F(SlotsTest, ListAndOutArgumentsTravelInTheCall) {
 
 TEST_F(SlotsTest, CopyAndDestructorSlots) {
   ScriptedObject& input = pool.Make("input");
-  page.AttachToDocument(Ref(PageBuilder(pool).Build()));
+  page.AttachToDocument(DocumentRef(PageBuilder(pool).Build()));
   page.TextInputs.push_back(Ref(input));
   SlotCall copy;
   EXPECT_EQ(InvokeSlot(page, 1, copy).status, CallStatus::Done);

@@ -3,6 +3,7 @@
 #include "platform/sim/sim_host.h"
 
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 
 #include "platform/sim/browser_document.h"
@@ -15,6 +16,20 @@ namespace {
 
 std::string WithSeparator(const fs::path& path) {
   return path.string() + "/";
+}
+
+// A new folder of our own under the temporary folder, for the owner alone:
+// creating a folder fails on a name already taken, so no other run shares it.
+fs::path MakeOwnFolder() {
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path folder = fs::temp_directory_path() / ("jlz-sim-" + std::to_string(random()));
+    std::error_code error;
+    if (!fs::create_directory(folder, error)) continue;
+    fs::permissions(folder, fs::perms::owner_all, error);
+    return folder;
+  }
+  throw std::runtime_error("cannot make the sim host's folder");
 }
 
 }  // namespace
@@ -33,9 +48,7 @@ SimControl& SimWindow::operator[](const std::string& control_name) {
 }
 
 SimHost::SimHost() {
-  std::string pattern = (fs::temp_directory_path() / "jlz-sim-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make the sim host's folder");
-  root_ = pattern;
+  root_ = MakeOwnFolder();
   for (const char* folder : {"program", "system", "temp", "elsewhere"}) fs::create_directories(root_ / folder);
   system_directory_ = WithSeparator(root_ / "system");
   temp_directory_ = WithSeparator(root_ / "temp");

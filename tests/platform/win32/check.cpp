@@ -11,6 +11,7 @@
 //   check window-tree          the window tree through the real calls, and
 //                              the page object's search for a document on it
 //   check tray ICO             the notification-area icon made from ICO
+//   check version FILE...      the texts of each file's version information
 
 #include <windows.h>
 
@@ -93,8 +94,9 @@ void CheckXmlDocument() {
     Check(RefCount(raw) == base + 1, "xml-wrap-takes-one-reference");
     {
       DispatchRef copy = doc;
-      Check(RefCount(raw) == base + 1, "xml-copies-share-the-one-reference");
+      Check(RefCount(raw) == base + 2, "xml-a-copy-takes-its-own-reference");
     }
+    Check(RefCount(raw) == base + 1, "xml-a-copy-gives-its-reference-back");
     const std::string xml = "<r a=\"1\"><i>文字</i><i>2</i></r>";
     Check(CallBoolMethod(doc, "loadXML", std::vector<Variant>{Variant(xml)}), "xml-call-bool");
     const DispatchRef root = GetObjectProperty(doc, "documentElement");
@@ -130,7 +132,6 @@ void CheckDictionary() {
   DispatchRef dictionary = jlz::mshtml::WrapDispatch(raw);
   IDispatch* other = CreateByProgId(L"Scripting.Dictionary");
   const DispatchRef object = jlz::mshtml::WrapDispatch(other);
-  const ULONG other_base = RefCount(other);
   struct Entry {
     const char* key;
     Variant value;
@@ -146,6 +147,8 @@ void CheckDictionary() {
       {"null", Variant(NullValue{})},
       {"error", Variant(ErrorValue{static_cast<std::int32_t>(DISP_E_PARAMNOTFOUND)})},
   };
+  // Counted after the table, whose copy of the reference is one of its own.
+  const ULONG other_base = RefCount(other);
   for (const Entry& entry : entries) {
     CallMethod(dictionary, "Add", std::vector<Variant>{Variant(entry.key), entry.value});
     const auto back = dictionary->Call("Item", std::vector<Variant>{Variant(entry.key)});
@@ -481,10 +484,44 @@ int RunTray(const std::string& ico_path) {
 
 }  // namespace
 
+std::string Utf8(const wchar_t* text, size_t length) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), out.data(), size, nullptr, nullptr);
+  return out;
+}
+
+// The texts of each file's version information as Explorer reads them, in
+// the block the files declare (Simplified Chinese, Unicode), as UTF-8:
+// "version FILE NAME TEXT", or "version FILE NAME none".
+int RunVersion(const std::vector<std::string>& files) {
+  static const wchar_t* const kNames[] = {L"FileDescription", L"CompanyName", L"LegalCopyright",
+                                          L"ProductName",     L"FileVersion", L"OriginalFilename"};
+  for (const std::string& file : files) {
+    const std::string label = file.substr(file.find_last_of('\\') + 1);
+    const DWORD size = GetFileVersionInfoSizeA(file.c_str(), nullptr);
+    std::vector<BYTE> block(size);
+    const bool read = size != 0 && GetFileVersionInfoA(file.c_str(), 0, size, block.data()) != FALSE;
+    for (const wchar_t* name : kNames) {
+      const std::wstring path = std::wstring(L"\\StringFileInfo\\080404b0\\") + name;
+      void* text = nullptr;
+      UINT length = 0;
+      std::string value = "none";
+      if (read && VerQueryValueW(block.data(), path.c_str(), &text, &length) != FALSE && text != nullptr) {
+        const auto* wide = static_cast<const wchar_t*>(text);
+        value = Utf8(wide, wcsnlen(wide, length));
+      }
+      std::printf("version %s %s %s\n", label.c_str(), Utf8(name, wcslen(name)).c_str(), value.c_str());
+    }
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return 2;
   if (args[0] == "http") return RunHttp(std::vector<std::string>(args.begin() + 1, args.end()));
+  if (args[0] == "version") return RunVersion(std::vector<std::string>(args.begin() + 1, args.end()));
   if (args[0] == "pictures" && args.size() == 2) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     return RunPictures(args[1]);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -61,9 +62,62 @@ std::vector<std::string> Lines(const std::string& text, const std::string& start
 TEST_F(Wine, AutomationOnRealDispatchObjects) {
   const std::string output = RunToEnd(kBin + "/win32_check.exe", {"dispatch"});
   // Every check prints a line; a check that does not run is missing from the count.
-  EXPECT_EQ(Lines(output, "ok ").size(), 34u) << output;
+  EXPECT_EQ(Lines(output, "ok ").size(), 35u) << output;
   EXPECT_TRUE(Lines(output, "FAIL").empty()) << output;
   EXPECT_NE(output.find("failures 0"), std::string::npos) << output;
+}
+
+TEST_F(Wine, ThePageObjectsAndTheFlowsCasesRunThroughOurComDocument) {
+  // The page object's cases and the login and registration flows, every
+  // scripted page taken through the window tree, the document message and
+  // ObjectFromLresult, and reached through IDispatch: one Wine process.
+  const std::string output = RunToEnd(kBin + "/win32_com_cases.exe", {}, 300);
+  // Every case of the sources the Windows build compiles; one that does not
+  // run is missing from the count.
+  EXPECT_NE(output.find("[  PASSED  ] 98 tests."), std::string::npos) << output;
+  EXPECT_EQ(output.find("[  FAILED  ]"), std::string::npos) << output;
+  EXPECT_TRUE(Lines(output, "com left-alive").empty()) << output;
+  const auto totals = Lines(output, "com made ");
+  ASSERT_EQ(totals.size(), 1u) << output;
+  long made = 0, alive = 0, add_refs = 0, releases = 0;
+  ASSERT_EQ(std::sscanf(totals[0].c_str(), "com made %ld alive %ld add-refs %ld releases %ld", &made, &alive, &add_refs,
+                        &releases),
+            4)
+      << totals[0];
+  EXPECT_GT(made, 0) << totals[0];
+  EXPECT_EQ(alive, 0) << totals[0];
+  EXPECT_EQ(made + add_refs, releases) << totals[0];
+}
+
+TEST_F(Wine, VersionInformationNamesTheProgramAndItsMakerInChinese) {
+  // As Explorer's properties read them: the texts must be what the resource
+  // script says, not its UTF-8 bytes taken as another code page.
+  const std::string output = RunToEnd(kBin + "/win32_check.exe", {"version", WindowsPath(kBin + "/jilanzhou.exe"),
+                                                                  WindowsPath(JLZ_WIN64_SKIN_LIBRARY)});
+  struct Case {
+    const char* file;
+    const char* name;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"jilanzhou.exe", "FileDescription", "霁蓝舟建站用户端"},
+      {"jilanzhou.exe", "CompanyName", "霁蓝舟"},
+      {"jilanzhou.exe", "LegalCopyright", "© 2026 霁蓝舟"},
+      {"jilanzhou.exe", "ProductName", "霁蓝舟建站用户端"},
+      {"jilanzhou.exe", "FileVersion", "1.0.0.0"},
+      {"jilanzhou.exe", "OriginalFilename", "jilanzhou.exe"},
+      {"SkinH_EL.dll", "FileDescription", "霁蓝舟建站用户端 皮肤库"},
+      {"SkinH_EL.dll", "CompanyName", "霁蓝舟"},
+      {"SkinH_EL.dll", "LegalCopyright", "© 2026 霁蓝舟"},
+      {"SkinH_EL.dll", "ProductName", "霁蓝舟建站用户端"},
+      {"SkinH_EL.dll", "OriginalFilename", "SkinH_EL.dll"},
+  };
+  for (const Case& c : cases) {
+    const std::string line = std::string("version ") + c.file + " " + c.name + " ";
+    const auto found = Lines(output, line);
+    ASSERT_EQ(found.size(), 1u) << line << "\n" << output;
+    EXPECT_EQ(found[0].substr(line.size()), c.text) << c.file << " " << c.name;
+  }
 }
 
 TEST_F(Wine, TheWindowTreeThroughTheRealCallsAndABoundedSearchForTheDocument) {

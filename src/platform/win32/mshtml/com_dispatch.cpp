@@ -16,17 +16,24 @@ namespace {
 
 constexpr UINT kCodePage = 936;
 
+// Each reference the program holds is one reference to the interface, as
+// the seam's AddRef and Release stand for IUnknown's: a copy of a reference
+// takes its own, and the last release frees the wrapper too.
 class ComDispatch final : public browser::Dispatch {
  public:
   explicit ComDispatch(IDispatch* object) : object_(object) { object_->AddRef(); }
-  void AddRef() override { ++count_; }
+  void AddRef() override {
+    ++count_;
+    object_->AddRef();
+  }
   void Release() override {
+    object_->Release();
     if (--count_ == 0) delete this;
   }
   IDispatch* object() const { return object_; }
 
  private:
-  ~ComDispatch() override { object_->Release(); }
+  ~ComDispatch() override = default;
 
   std::optional<DISPID> IdOf(std::string_view member) {
     BSTR name = ToBstr(member);
