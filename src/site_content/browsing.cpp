@@ -1,0 +1,77 @@
+#include "site_content/browsing.h"
+
+#include "browser/access.h"
+#include "site_content/content_lists.h"
+
+namespace jlz::site_content {
+
+namespace {
+
+constexpr int kPollMs = 10;
+// The mark goes into the document's title: a member every engine lets a
+// program write, shown nowhere in a browser the user never sees, and
+// replaced by the next page's own.
+constexpr std::string_view kMarkMember = "title";
+constexpr std::string_view kMarkPrefix = "jlz-content-mark-";
+
+}  // namespace
+
+Browsing::Browsing(platform::Host& host, BrowserControl browser, std::string base, int timeout_ms)
+    : host_(host), browser_(browser), base_(std::move(base)), timeout_ms_(timeout_ms), page_(host, host) {}
+
+std::string Browsing::Address(std::string_view target) const {
+  if (target.starts_with("http://") || target.starts_with("https://")) return std::string(target);
+  return base_ + std::string(target);
+}
+
+void Browsing::MarkPage() {
+  // The first time, the page object holds no document yet: the page the
+  // browser shows now is the one to tell from the next.
+  if (page_.Document().IsEmpty()) page_.AttachToWindow(host_.ControlHandle(browser_.window, browser_.index));
+  ++marks_;
+  page_.SetDocumentMemberText(std::string(kMarkMember), std::string(kMarkPrefix) + std::to_string(marks_));
+}
+
+PageState Browsing::Open(std::string_view target) {
+  MarkPage();
+  host_.NavigateBrowser(browser_.window, browser_.index, Address(target));
+  return Await();
+}
+
+PageState Browsing::Submit(int form) {
+  MarkPage();
+  page_.SubmitForm(form);
+  return Await();
+}
+
+// The page is the next one once the document no longer carries the mark,
+// the browser has stopped loading and the document says it is complete.
+PageState Browsing::Await() {
+  const platform::WindowHandle control = host_.ControlHandle(browser_.window, browser_.index);
+  const std::string mark = std::string(kMarkPrefix) + std::to_string(marks_);
+  for (int waited = 0; waited < timeout_ms_; waited += kPollMs) {
+    host_.Sleep(kPollMs);
+    host_.ProcessPendingMessages();
+    browser::DispatchRef document;
+    if (!page_.GetDocumentFromWindow(page_.FindBrowserWindow(control), document)) continue;
+    if (browser::GetTextProperty(document, kMarkMember) == mark) continue;
+    if (host_.BrowserBusy(browser_.window, browser_.index)) continue;
+    if (browser::GetTextProperty(document, "readyState") != "complete") continue;
+    if (!page_.AttachToWindow(control)) continue;
+    return Classify();
+  }
+  return PageState::TimedOut;
+}
+
+PageState Browsing::Classify() {
+  const std::string title = page_.GetTitle();
+  if (title == Words().login_title) return PageState::Lapsed;
+  if (title == Words().unreachable_title) return PageState::Unreachable;
+  // A browser nobody sees shows no page of ours for a failed load, but the
+  // engine's own, which is no page of the server's.
+  const std::string address = page_.GetUrl();
+  if (!address.starts_with("http://") && !address.starts_with("https://")) return PageState::Unreachable;
+  return PageState::Ready;
+}
+
+}  // namespace jlz::site_content
