@@ -7,7 +7,7 @@ namespace jlz::site_content {
 
 namespace {
 
-constexpr int kPollMs = 10;
+constexpr int kPollMs = 1;
 // The mark goes into the document's title: a member every engine lets a
 // program write, shown nowhere in a browser the user never sees, and
 // replaced by the next page's own.
@@ -24,38 +24,53 @@ std::string Browsing::Address(std::string_view target) const {
   return base_ + std::string(target);
 }
 
-void Browsing::MarkPage() {
+bool Browsing::MarkPage() {
   // The first time, the page object holds no document yet: the page the
   // browser shows now is the one to tell from the next.
   if (page_.Document().IsEmpty()) page_.AttachToWindow(host_.ControlHandle(browser_.window, browser_.index));
   ++marks_;
-  page_.SetDocumentMemberText(std::string(kMarkMember), std::string(kMarkPrefix) + std::to_string(marks_));
+  const std::string mark = std::string(kMarkPrefix) + std::to_string(marks_);
+  page_.SetDocumentMemberText(std::string(kMarkMember), mark);
+  return page_.GetDocumentMemberText(std::string(kMarkMember)) == mark;
 }
 
 PageState Browsing::Open(std::string_view target) {
-  MarkPage();
-  host_.NavigateBrowser(browser_.window, browser_.index, Address(target));
-  return Await();
+  const Leaving leaving{MarkPage(), page_.GetUrl(), Address(target)};
+  host_.NavigateBrowser(browser_.window, browser_.index, leaving.expected);
+  return Await(leaving);
 }
 
 PageState Browsing::Submit(int form) {
-  MarkPage();
+  const Leaving leaving{MarkPage(), page_.GetUrl(), {}};
   page_.SubmitForm(form);
-  return Await();
+  return Await(leaving);
 }
 
 // The page is the next one once the document no longer carries the mark,
-// the browser has stopped loading and the document says it is complete.
-PageState Browsing::Await() {
+// the browser has stopped loading and the document says it is complete. A
+// page that took no mark (one still loading when the run began) is left
+// once the browser has been seen loading, or shows the address asked for
+// (another address, after a submit).
+PageState Browsing::Await(const Leaving& leaving) {
   const platform::WindowHandle control = host_.ControlHandle(browser_.window, browser_.index);
   const std::string mark = std::string(kMarkPrefix) + std::to_string(marks_);
+  bool left = leaving.marked;
   for (int waited = 0; waited < timeout_ms_; waited += kPollMs) {
     host_.Sleep(kPollMs);
     host_.ProcessPendingMessages();
+    // The browser's own state first: asking the page costs a round trip to
+    // an engine that is busy loading.
+    if (host_.BrowserBusy(browser_.window, browser_.index)) {
+      left = true;
+      continue;
+    }
     browser::DispatchRef document;
     if (!page_.GetDocumentFromWindow(page_.FindBrowserWindow(control), document)) continue;
     if (browser::GetTextProperty(document, kMarkMember) == mark) continue;
-    if (host_.BrowserBusy(browser_.window, browser_.index)) continue;
+    if (!left) {
+      const std::string shown = browser::GetTextProperty(document, "URL");
+      if (leaving.expected.empty() ? shown == leaving.address : shown != leaving.expected) continue;
+    }
     if (browser::GetTextProperty(document, "readyState") != "complete") continue;
     if (!page_.AttachToWindow(control)) continue;
     return Classify();

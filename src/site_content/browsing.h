@@ -40,9 +40,16 @@ class Browsing {
   std::string Address(std::string_view target) const;
 
  private:
-  // Leaves a mark on the page shown, so that the wait can tell it from the next one.
-  void MarkPage();
-  PageState Await();
+  // What the wait knows of the page being left.
+  struct Leaving {
+    bool marked;           // it carries the mark
+    std::string address;   // the address it shows
+    std::string expected;  // the address asked for; empty after a submit
+  };
+  // Leaves a mark on the page shown, so that the wait can tell it from the
+  // next one; whether the mark took.
+  bool MarkPage();
+  PageState Await(const Leaving& leaving);
   PageState Classify();
 
   platform::Host& host_;
