@@ -4,10 +4,10 @@
 
 namespace jlz::site_content {
 
+// Whole seconds: the finer clocks are not in every standard library the
+// program is built with, and a time left needs no more.
 double WallSeconds() {
-  std::timespec now{};
-  std::timespec_get(&now, TIME_UTC);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+  return static_cast<double>(std::time(nullptr));
 }
 
 std::string WallStamp() {
