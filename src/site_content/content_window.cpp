@@ -5,7 +5,6 @@
 
 #include "app/application.h"
 #include "app/config.h"
-#include "platform/window.h"
 #include "site_content/export_run.h"
 #include "site_content/import_run.h"
 
@@ -61,15 +60,6 @@ std::string Summary(const ContentRun& run) {
   return text;
 }
 
-void ShowProgress(Window& w, const ContentRun& run) {
-  const RunCounts& counts = run.Counts();
-  w["barLabel"].SetText(Bar(counts));
-  w["currentLabel"].SetText("当前：" + run.Current());
-  w["countsLabel"].SetText("完成 " + std::to_string(counts.done) + "　跳过 " + std::to_string(counts.skipped) +
-                           "　拒绝 " + std::to_string(counts.refused));
-  w["timeLabel"].SetText(TimeLeft(run.SecondsLeft()));
-}
-
 void SetRunning(Window& w, bool running) {
   w["exportButton"].SetEnabled(!running);
   w["importButton"].SetEnabled(!running);
@@ -117,10 +107,8 @@ void OnStepTick(Window& w) {
   ContentRun* run = Active().run.get();
   if (run == nullptr) return SetRunning(w, false);
   const bool going = run->Step();
-  ShowProgress(w, *run);
-  if (going) return;
-  SetRunning(w, false);
-  w["summaryLabel"].SetText(Summary(*run));
+  ShowRunProgress(w, *run);
+  if (!going) SetRunning(w, false);
 }
 
 void OnCancelClick(Window& w) {
@@ -140,7 +128,7 @@ platform::WindowDesign BuildDesign() {
       .title = "导出和导入站点内容",
       .placement = platform::Placement::Centred,
       .width = 460,
-      .height = 300,
+      .height = 324,
       .escape_closes = true,
       .on_destroy = OnDestroy,
   };
@@ -151,19 +139,20 @@ platform::WindowDesign BuildDesign() {
       {.name = "listLabel",    .kind = ControlKind::Label,  .caption = "导入到列表：", .place = {8, 42, 90, 24}},
       {.name = "listBox",      .kind = ControlKind::Edit,   .caption = "articles", .place = {100, 42, 100, 24},
        .tab_stop = true},
+      {.name = "listNote",     .kind = ControlKind::Label,  .caption = "（导出时不用填）", .place = {206, 42, 238, 24}},
       {.name = "listHint",     .kind = ControlKind::Label,
-       .caption = "articles 文章 messages 留言 links 链接 members 会员 settings 设置", .place = {206, 42, 238, 24}},
-      {.name = "exportButton", .kind = ControlKind::Button, .caption = "导出站点内容", .place = {8, 76, 140, 30},
+       .caption = "文章 articles、留言 messages、链接 links、会员 members、设置 settings", .place = {8, 68, 436, 24}},
+      {.name = "exportButton", .kind = ControlKind::Button, .caption = "导出站点内容", .place = {8, 100, 140, 30},
        .tab_stop = true, .on_event = OnExportClick},
-      {.name = "importButton", .kind = ControlKind::Button, .caption = "导入", .place = {156, 76, 140, 30},
+      {.name = "importButton", .kind = ControlKind::Button, .caption = "导入", .place = {156, 100, 140, 30},
        .tab_stop = true, .on_event = OnImportClick},
-      {.name = "cancelButton", .kind = ControlKind::Button, .caption = "取消", .place = {304, 76, 140, 30},
+      {.name = "cancelButton", .kind = ControlKind::Button, .caption = "取消", .place = {304, 100, 140, 30},
        .enabled = false, .tab_stop = true, .on_event = OnCancelClick},
-      {.name = "barLabel",     .kind = ControlKind::Label,  .place = {8, 116, 436, 24}},
-      {.name = "currentLabel", .kind = ControlKind::Label,  .place = {8, 142, 436, 24}},
-      {.name = "countsLabel",  .kind = ControlKind::Label,  .place = {8, 168, 436, 24}},
-      {.name = "timeLabel",    .kind = ControlKind::Label,  .place = {8, 194, 436, 24}},
-      {.name = "summaryLabel", .kind = ControlKind::Label,  .place = {8, 220, 436, 48}},
+      {.name = "barLabel",     .kind = ControlKind::Label,  .place = {8, 140, 436, 24}},
+      {.name = "currentLabel", .kind = ControlKind::Label,  .place = {8, 166, 436, 24}},
+      {.name = "countsLabel",  .kind = ControlKind::Label,  .place = {8, 192, 436, 24}},
+      {.name = "timeLabel",    .kind = ControlKind::Label,  .place = {8, 218, 436, 24}},
+      {.name = "summaryLabel", .kind = ControlKind::Label,  .place = {8, 244, 436, 48}},
       // Outside the window, to its right: a live browser the user never sees.
       {.name = kBrowserName,   .kind = ControlKind::Browser, .caption = app::BackOfficeBaseAddress() + "/User_User/Admin_Index_Main.asp",
        .place = {480, 0, 400, 300}},
@@ -174,6 +163,16 @@ platform::WindowDesign BuildDesign() {
 }
 
 }  // namespace
+
+void ShowRunProgress(Window& w, const ContentRun& run) {
+  const RunCounts& counts = run.Counts();
+  w["barLabel"].SetText(Bar(counts));
+  w["currentLabel"].SetText("当前：" + run.Current());
+  w["countsLabel"].SetText("完成 " + std::to_string(counts.done) + "　跳过 " + std::to_string(counts.skipped) +
+                           "　拒绝 " + std::to_string(counts.refused));
+  w["timeLabel"].SetText(TimeLeft(run.State() == RunState::Running ? run.SecondsLeft() : 0));
+  w["summaryLabel"].SetText(run.State() == RunState::Running ? std::string() : Summary(run));
+}
 
 const platform::WindowDesign& ContentWindow() {
   static const platform::WindowDesign design = BuildDesign();

@@ -8,9 +8,15 @@
 // the window that the user never sees, in the session of the login.
 
 #include "platform/design.h"
+#include "platform/window.h"
+#include "site_content/content_run.h"
 
 namespace jlz::site_content {
 
 const platform::WindowDesign& ContentWindow();
+
+// What the window shows of `run`: the bar, the record in hand, the counts
+// and the time left; once the run has ended, the summary too.
+void ShowRunProgress(platform::Window& window, const ContentRun& run);
 
 }  // namespace jlz::site_content

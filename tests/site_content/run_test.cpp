@@ -14,11 +14,13 @@
 #include <sstream>
 
 #include "backoffice.h"
+#include "site_content/content_window.h"
 #include "site_content/export_run.h"
 #include "site_content/import_run.h"
 #include "site_schema.h"
 #include "site_seed.h"
 #include "site_store.h"
+#include "support/designs.h"
 #include "webkit_test_support.h"
 
 namespace jlz::site_content {
@@ -341,6 +343,54 @@ TEST_F(SiteContentTest, HostileRowsAreTakenAsTextOrRefusedWithTheirReason) {
   // On the way out, a formula is written so that a spreadsheet shows it as text.
   const std::string written = ReadFile(files / "articles.csv");
   EXPECT_NE(written.find("\r\n'=1+1,行业动态,'@作者,'-负数\r\n"), std::string::npos);
+}
+
+class NoOwner final : public platform::WindowOwner {
+  void CloseRequested(platform::Window&) override {}
+};
+
+// The window as a run shows itself in it: the progress of an export half
+// way, then the summary of an import with its report. Pictures of both go
+// to build/screenshots/.
+TEST_F(SiteContentTest, TheWindowShowsARunsProgressAndItsSummary) {
+  const auto& server = StartServer(kSmallSite);
+  LogIn(server);
+  NoOwner owner;
+  const platform::WindowDesign design = jlz::testing::WithoutHandlers(ContentWindow());
+  platform::Window window(*host, design, owner);
+  ASSERT_TRUE(window.Create());
+  window.Show();
+  window["pathBox"].SetText(folder_.string());
+  Browsing browsing = MakeBrowsing(server);
+  ExportRun run(browsing, folder_.string() + "/");
+  for (int step = 0; step < kMostSteps && run.Counts().Handled() < 60 && run.Step(); ++step) {
+  }
+  ShowRunProgress(window, run);
+  EXPECT_EQ(Utf8(window["countsLabel"].Text()), "完成 60　跳过 0　拒绝 0");
+  EXPECT_TRUE(Utf8(window["barLabel"].Text()).ends_with(" 60/" + std::to_string(run.Counts().total)));
+  EXPECT_NE(Utf8(window["currentLabel"].Text()).find("action=edit"), std::string::npos);
+  EXPECT_TRUE(Utf8(window["summaryLabel"].Text()).empty());
+  webkit::testing::Settle();
+  jlz::testing::WriteScreenshot(host->Find(window.Handle())->window, "content-window-progress");
+  run.Cancel();
+  EXPECT_FALSE(run.Step());
+
+  WriteFile(
+      folder_ / "new.csv",
+      "标题,栏目,作者,内容\r\n新品发布（第1期）,公司新闻,,已有\r\n新文章,产品展示,,正文\r\n错栏目,无此栏目,,正文\r\n");
+  window["pathBox"].SetText(Gbk((folder_ / "new.csv").string()));
+  ImportRun import(browsing, *FindContentList("articles"), (folder_ / "new.csv").string(),
+                   (folder_ / "new-report.csv").string());
+  RunToEnd(import);
+  ShowRunProgress(window, import);
+  EXPECT_EQ(Utf8(window["countsLabel"].Text()), "完成 1　跳过 1　拒绝 1");
+  EXPECT_NE(
+      Utf8(window["summaryLabel"].Text()).find("完成。跳过和拒绝的行见报告：" + (folder_ / "new-report.csv").string()),
+      std::string::npos)
+      << Utf8(window["summaryLabel"].Text());
+  webkit::testing::Settle();
+  jlz::testing::WriteScreenshot(host->Find(window.Handle())->window, "content-window-summary");
+  window.DestroyNative();
 }
 
 }  // namespace
