@@ -67,7 +67,7 @@ bool ExportRun::ReadRecord(ExportedList& list, const std::string& page_address) 
   current_ = std::string(list.list->command) + "：" + page_address;
   const PageState state = browsing_.Open(page_address);
   if (state != PageState::Ready || browsing_.Page().FormCount() < 1) return Stop(state, "读取 " + page_address);
-  const std::vector<FormField> fields = ReadFormFields(browsing_.Page(), 1);
+  const std::vector<FormField> fields = ReadFormFields(browsing_.Page(), 1, list.fields);
   if (list.list->kind == ListKind::Settings) {
     if (list.records.empty()) list.records.emplace_back();
     Merge(list, fields, list.records.front());

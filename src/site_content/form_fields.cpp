@@ -109,7 +109,7 @@ void AddChoice(std::vector<FormField>& fields, FormField field, const DispatchRe
 
 }  // namespace
 
-std::vector<FormField> ReadFormFields(page::WebPage& page, int form) {
+std::vector<FormField> ReadFormFields(page::WebPage& page, int form, const std::vector<FormField>& known) {
   std::vector<FormField> fields;
   const DispatchRef elements = GetObjectProperty(page.GetForm(form), "elements");
   const int count = static_cast<int>(GetNumberProperty(elements, "length"));
@@ -119,7 +119,8 @@ std::vector<FormField> ReadFormFields(page::WebPage& page, int form) {
     const std::string type = text::AsciiLowered(GetTextProperty(element, "type"));
     FormField field{.name = GetTextProperty(element, "name"), .kind = KindOf(tag, type)};
     if (field.name.empty() || !IsDataInput(tag, type)) continue;
-    field.label = RowCaption(element);
+    const auto met = std::find_if(known.begin(), known.end(), [&](const FormField& f) { return f.name == field.name; });
+    field.label = met != known.end() ? met->label : RowCaption(element);
     if (field.label.empty()) field.label = field.name;
     if (field.kind == FieldKind::Radio || field.kind == FieldKind::Checkboxes) {
       AddChoice(fields, std::move(field), element);

@@ -31,7 +31,9 @@ struct FormField {
 using FieldValues = std::map<std::string, std::string>;  // by field name
 
 // The fields of form `form` (from 1) of the attached page, in form order.
-std::vector<FormField> ReadFormFields(page::WebPage& page, int form);
+// A field named in `known` (the same form read before) takes its caption
+// from there: finding it on the page costs several reads a field.
+std::vector<FormField> ReadFormFields(page::WebPage& page, int form, const std::vector<FormField>& known = {});
 
 // Why `value` cannot go into `field` ("" when it can): longer than the
 // field's limit, or not one of its choices.

@@ -265,7 +265,7 @@ bool ImportRun::SaveSettingsPage() {
 
 bool ImportRun::SubmitAndJudge(const FieldValues& values, std::size_t line, const CsvRow& cells) {
   page::WebPage& page = browsing_.Page();
-  FillFormFields(ReadFormFields(page, 1), values);
+  FillFormFields(ReadFormFields(page, 1, add_form_), values);
   const PageState state = browsing_.Submit(1);
   if (state != PageState::Ready) return Stop(state, current_);
   if (page.GetTitle() == Words().error_title) {
