@@ -1,5 +1,6 @@
 #include "site_content/content_run.h"
 
+#include <cmath>
 #include <ctime>
 
 namespace jlz::site_content {
@@ -36,7 +37,7 @@ int ContentRun::SecondsLeft() const {
   const int handled = counts_.Handled();
   if (handled == 0 || counts_.total <= handled) return handled == 0 ? -1 : 0;
   const double per_record = (WallSeconds() - started_) / handled;
-  return static_cast<int>(per_record * (counts_.total - handled) + 0.5);
+  return static_cast<int>(std::lround(per_record * (counts_.total - handled)));
 }
 
 bool ContentRun::StopWith(const std::string& reason) {
