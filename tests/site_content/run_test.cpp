@@ -372,8 +372,16 @@ TEST_F(SiteContentTest, TheWindowShowsARunsProgressAndItsSummary) {
   EXPECT_TRUE(Utf8(window["summaryLabel"].Text()).empty());
   webkit::testing::Settle();
   jlz::testing::WriteScreenshot(host->Find(window.Handle())->window, "content-window-progress");
+  // A cancel stops before the next record; the lists read whole keep their
+  // files, and the file of everything is not written.
+  const int handled = run.Counts().Handled();
   run.Cancel();
   EXPECT_FALSE(run.Step());
+  EXPECT_EQ(run.State(), RunState::Cancelled);
+  EXPECT_EQ(run.Counts().Handled(), handled);
+  EXPECT_TRUE(fs::exists(folder_ / "articles.csv"));
+  EXPECT_FALSE(fs::exists(folder_ / "messages.csv"));
+  EXPECT_FALSE(fs::exists(folder_ / "site.json"));
 
   WriteFile(
       folder_ / "new.csv",
