@@ -1,5 +1,7 @@
 #include "site_content/browsing.h"
 
+#include <ctime>
+
 #include "browser/access.h"
 #include "site_content/content_lists.h"
 
@@ -55,7 +57,10 @@ PageState Browsing::Await(const Leaving& leaving) {
   const platform::WindowHandle control = host_.ControlHandle(browser_.window, browser_.index);
   const std::string mark = std::string(kMarkPrefix) + std::to_string(marks_);
   bool left = leaving.marked;
-  for (int waited = 0; waited < timeout_ms_; waited += kPollMs) {
+  // The polls count the time-out, and the clock bounds it too: a sleep of
+  // a millisecond may take a system tick of fifteen.
+  const std::time_t deadline = std::time(nullptr) + timeout_ms_ / 1000 + 1;
+  for (int waited = 0; waited < timeout_ms_ && std::time(nullptr) <= deadline; waited += kPollMs) {
     host_.Sleep(kPollMs);
     host_.ProcessPendingMessages();
     // The browser's own state first: asking the page costs a round trip to
