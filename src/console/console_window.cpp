@@ -11,6 +11,7 @@
 #include "console/remittance_window.h"
 #include "console/session.h"
 #include "platform/window.h"
+#include "site_content/content_window.h"
 
 namespace jlz::console {
 namespace {
@@ -56,6 +57,10 @@ void OnTray(Window& window, int code) {
   } else {
     window.Show();  // a plain show: a minimised console comes back minimised
   }
+}
+
+void OpenContentWindow(Window&) {
+  app::Shell().LoadWindow(site_content::ContentWindow());
 }
 
 // "退出": the console goes as its close box takes it, so the login window
@@ -124,7 +129,10 @@ platform::WindowDesign BuildDesign() {
       .on_destroy = OnDestroy,
       .on_tray = OnTray,
   };
-  d.tray_menu = {{"显示主界面", ShowMainWindow, {}}, {"退出", Quit, {}}};
+  // A site's content in and out has no place among the console's groups
+  // and buttons, which follow the service's own; it comes last in the
+  // icon's menu, after the two the menu has always had.
+  d.tray_menu = {{"显示主界面", ShowMainWindow, {}}, {"退出", Quit, {}}, {"导出和导入站点内容", OpenContentWindow, {}}};
   const auto buttons = ButtonRows();
   // clang-format off
   d.controls.push_back({.name = "quickFrame", .kind = ControlKind::GroupBox, .caption = "快捷操作", .place = {8, 8, 776, 48}});

@@ -253,6 +253,12 @@ class SystemServices {
   // CloseHandle: the bytes of the plain file at `path`; nothing when there is
   // none, it cannot be read, or it holds more than `max_bytes`.
   virtual std::optional<Bytes> ReadFile(const std::string& path, std::size_t max_bytes) = 0;
+  // MultiByteToWideChar(MB_ERR_INVALID_CHARS) and WideCharToMultiByte with a
+  // default character that counts as a failure, between code page 936 and
+  // CP_UTF8: the text in the other encoding, or nothing when a character is
+  // invalid in its own or has no form in the other (never a "?").
+  virtual std::optional<std::string> GbkToUtf8(std::string_view gbk) = 0;
+  virtual std::optional<std::string> Utf8ToGbk(std::string_view utf8) = 0;
   // LoadLibraryA: the program's folder first, then the system's standard
   // search (which covers the system directory); nullptr when not found.
   virtual LibraryHandle LoadLibraryByName(const std::string& name) = 0;

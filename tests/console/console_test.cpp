@@ -252,9 +252,10 @@ TEST_F(ConsoleRun, TheTrayIconTogglesTheConsole) {
 // (hidden, or minimised), "退出" ends the program through its exit routine.
 TEST_F(ConsoleRun, TheTrayMenuShowsTheConsoleOrQuits) {
   const auto& menu = ConsoleWindow().tray_menu;
-  ASSERT_EQ(menu.size(), 2u);
+  ASSERT_EQ(menu.size(), 3u);
   EXPECT_EQ(menu[0].caption, "显示主界面");
   EXPECT_EQ(menu[1].caption, "退出");
+  EXPECT_EQ(menu[2].caption, "导出和导入站点内容");
   host.Then([&] {
     app::Shell().FirstWindow()->Hide();
     app.LoadWindow(ConsoleWindow());

@@ -354,7 +354,7 @@ bool BackOffice::Start() {
     return false;
   }
   for (auto& [account, password] : impl.sites.Accounts()) impl.accounts.Add(account, password);
-  if (!impl.sites.SeedDemo(kDemoAccount)) {
+  if (!impl.sites.SeedDemo(kDemoAccount, impl.options.demo_size)) {
     impl.start_error = "cannot write the data file " + impl.options.data_file + ": " + impl.sites.last_error();
     impl.sites.Close();
     return false;

@@ -44,6 +44,21 @@ bool IsCaptchaList(std::string_view text) {
   }
 }
 
+// "A,M,L,U": four counts of records.
+std::optional<DemoSize> ParseDemoSize(std::string_view text) {
+  int counts[4] = {};
+  for (int& count : counts) {
+    const std::size_t comma = text.find(',');
+    const auto number = ParseNumber(std::string(text.substr(0, comma)), 0, 100'000);
+    if (!number) return std::nullopt;
+    count = static_cast<int>(*number);
+    text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+    if (comma == std::string_view::npos && &count != &counts[3]) return std::nullopt;
+  }
+  if (!text.empty()) return std::nullopt;
+  return DemoSize{counts[0], counts[1], counts[2], counts[3]};
+}
+
 }  // namespace
 
 std::string Usage() {
@@ -55,6 +70,8 @@ std::string Usage() {
          "  --captcha D1,D2,...    the captchas drawn are D1, then D2 and so on, then the last again\n"
          "  --session-minutes N    a session lapses after N idle minutes (default 20)\n"
          "  --data FILE            keep the accounts and sites in this SQLite file across runs\n"
+         "  --demo-size A,M,L,U    the demo site starts with A articles, M messages, L links and U members\n"
+         "                         (default 45,24,12,30)\n"
          "  --help                 show this text\n"
          "  --version              show the simulator's version\n"
          "\n"
@@ -100,6 +117,11 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> args) {
       const std::string* text = value();
       if (!text || text->empty()) return fail("--data needs a file name");
       options.data_file = *text;
+    } else if (flag == "--demo-size") {
+      const std::string* text = value();
+      const auto size = text ? ParseDemoSize(*text) : std::nullopt;
+      if (!size) return fail("--demo-size needs four numbers from 0 to 100000, separated by commas");
+      options.demo_size = *size;
     } else if (flag == "--slow") {
       const std::string* text = value();
       const auto ms = text ? ParseNumber(*text, 0, 3'600'000) : std::nullopt;

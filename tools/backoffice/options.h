@@ -13,6 +13,14 @@ namespace backoffice {
 enum class CaptchaFault { kNone, kGarbage, kTruncated };
 enum class BrokenEncoding { kNone, kUtf8, kInvalid };
 
+// How many records of each list the demo site starts with.
+struct DemoSize {
+  int articles = 45;  // three pages of twenty and a bit
+  int messages = 24;
+  int links = 12;
+  int members = 30;
+};
+
 struct Options {
   static constexpr int kDefaultPort = 8700;
 
@@ -23,6 +31,7 @@ struct Options {
   std::string captcha;
   std::chrono::seconds session_timeout = std::chrono::minutes(20);
   std::string data_file;  // where the sites are kept across runs; empty: in memory only
+  DemoSize demo_size;     // the demo site's lists when it is first made
 
   // Misbehaviour. slow, hang, truncate and broken_encoding act on every answer,
   // or, when `only` is set, on requests whose path contains it.

@@ -1,15 +1,15 @@
 #include "site_seed.h"
 
 #include <cstdio>
+#include <iterator>
 #include <string_view>
 
 namespace backoffice {
 
 namespace {
 
-constexpr int kArticles = 45;  // three pages of twenty and a bit
-constexpr int kMessages = 24;
-constexpr int kMembers = 30;
+// Author and question repeat together after this many messages.
+constexpr int kDistinctMessages = 40;
 
 constexpr const char* kTopics[] = {"新品发布", "参加展会", "技术讲座", "年度总结", "客户回访",
                                    "质量认证", "招聘启事", "节日放假", "合作签约"};
@@ -69,10 +69,20 @@ Values DemoSettings() {
   };
 }
 
-std::vector<DemoEntry> DemoEntries() {
+// The demo's links, then made-up ones numbered after them.
+Link LinkAt(int n, std::string& name, std::string& address) {
+  constexpr int kNamed = static_cast<int>(std::size(kLinks));
+  if (n < kNamed) return kLinks[n];
+  const Link& model = kLinks[n % kNamed];
+  name = std::string(model.name) + "（" + std::to_string(n + 1) + "）";
+  address = "http://site" + std::to_string(n + 1) + ".example.com/";
+  return {name.c_str(), address.c_str(), model.note};
+}
+
+std::vector<DemoEntry> DemoEntries(const DemoSize& size) {
   std::vector<DemoEntry> entries;
   int minute = 9 * 60;
-  for (int n = 0; n < kArticles; ++n, minute += 7 * 60 + 13) {
+  for (int n = 0; n < size.articles; ++n, minute += 7 * 60 + 13) {
     const std::string number = std::to_string(n + 1);
     entries.push_back({"articles",
                        {{"BiaoTi", std::string(Pick(kTopics, n)) + "（第" + number + "期）"},
@@ -81,17 +91,21 @@ std::vector<DemoEntry> DemoEntries() {
                         {"NeiRong", std::string("本文介绍") + Pick(kTopics, n) + "的详细情况，欢迎各位客户关注。"}},
                        Stamp(minute)});
   }
-  for (int n = 0; n < kMessages; ++n, minute += 5 * 60 + 31) {
+  for (int n = 0; n < size.messages; ++n, minute += 5 * 60 + 31) {
+    const std::string number = n < kDistinctMessages ? "" : "（第" + std::to_string(n + 1) + "条）";
     entries.push_back({"messages",
                        {{"XingMing", Pick(kPeople, n)},
-                        {"NeiRong", Pick(kQuestions, n)},
+                        {"NeiRong", Pick(kQuestions, n) + number},
                         {"HuiFu", n % 3 == 0 ? "" : "感谢您的留言，我们会尽快与您联系。"}},
                        Stamp(minute)});
   }
-  for (const Link& link : kLinks) {
+  for (int n = 0; n < size.links; ++n) {
+    std::string name;
+    std::string address;
+    const Link link = LinkAt(n, name, address);
     entries.push_back({"links", {{"MingCheng", link.name}, {"WangZhi", link.address}, {"ShuoMing", link.note}}, {}});
   }
-  for (int n = 0; n < kMembers; ++n, minute += 3 * 60 + 17) {
+  for (int n = 0; n < size.members; ++n, minute += 3 * 60 + 17) {
     const std::string name = std::string(Pick(kSurnames, n)) + std::to_string(100 + n * 7);
     entries.push_back(
         {"members",

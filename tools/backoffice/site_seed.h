@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "options.h"
 #include "site_store.h"
 
 namespace backoffice {
@@ -16,7 +17,9 @@ struct DemoEntry {
 };
 
 Values DemoSettings();
-// In the order they were added, oldest first.
-std::vector<DemoEntry> DemoEntries();
+// In the order they were added, oldest first. Every record differs from
+// the others of its list in its key (an article's title, a message's author
+// and text, a link's address, a member's name), however large the size.
+std::vector<DemoEntry> DemoEntries(const DemoSize& size = {});
 
 }  // namespace backoffice

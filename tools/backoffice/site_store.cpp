@@ -155,7 +155,7 @@ bool SiteStore::AddAccount(const std::string& account, const std::string& passwo
   });
 }
 
-bool SiteStore::SeedDemo(const std::string& account) {
+bool SiteStore::SeedDemo(const std::string& account, const DemoSize& size) {
   {
     std::lock_guard lock(mutex_);
     if (sites_.contains(account)) return true;
@@ -163,7 +163,7 @@ bool SiteStore::SeedDemo(const std::string& account) {
   Values settings = DefaultSettings(account);
   for (auto& [key, value] : DemoSettings()) settings[key] = value;
   if (!SaveSettings(account, settings)) return false;
-  for (const DemoEntry& entry : DemoEntries()) {
+  for (const DemoEntry& entry : DemoEntries(size)) {
     if (!Add(account, CollectionOfKind(entry.kind), entry.values, entry.stamp)) return false;
   }
   return true;

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "options.h"
 #include "site_schema.h"
 
 namespace backoffice {
@@ -54,7 +55,7 @@ class SiteStore {
 
   // Gives `account` the demo site's settings and lists when it has no site
   // yet. Any other account gets a plain site on first use.
-  bool SeedDemo(const std::string& account);
+  bool SeedDemo(const std::string& account, const DemoSize& size = {});
 
   std::string Setting(std::string_view account, std::string_view key);
   bool SaveSettings(std::string_view account, const Values& values);

@@ -175,6 +175,14 @@ bool GtkHost::WriteFile(const std::string& path, const platform::Bytes& bytes) {
   return complete;
 }
 
+std::optional<std::string> GtkHost::GbkToUtf8(std::string_view gbk) {
+  return ToUtf8Strictly(gbk);
+}
+
+std::optional<std::string> GtkHost::Utf8ToGbk(std::string_view utf8) {
+  return ToGbkStrictly(utf8);
+}
+
 // A plain file at the name, read whole; a link, a FIFO or a device is not
 // opened through or waited on.
 std::optional<platform::Bytes> GtkHost::ReadFile(const std::string& path, std::size_t max_bytes) {

@@ -54,7 +54,37 @@ std::string Convert(std::string_view text, const char* to, const char* from, boo
   return out;
 }
 
+std::optional<std::string> ConvertStrictly(std::string_view text, const char* to, const char* from) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;  // NOLINT(performance-no-int-to-ptr)
+  std::string out;
+  out.reserve(text.size() * 3 / 2 + 4);
+  char buffer[256];
+  bool whole = true;
+  while (!text.empty() && whole) {
+    char* in = const_cast<char*>(text.data());
+    size_t in_left = text.size();
+    char* put = buffer;
+    size_t put_left = sizeof buffer;
+    const size_t done = iconv(cd, &in, &in_left, &put, &put_left);
+    out.append(buffer, put - buffer);
+    text.remove_prefix(text.size() - in_left);
+    whole = done != static_cast<size_t>(-1) || errno == E2BIG;
+  }
+  iconv_close(cd);
+  if (!whole) return std::nullopt;
+  return out;
+}
+
 }  // namespace
+
+std::optional<std::string> ToUtf8Strictly(std::string_view gbk) {
+  return ConvertStrictly(gbk, "UTF-8", "CP936");
+}
+
+std::optional<std::string> ToGbkStrictly(std::string_view utf8) {
+  return ConvertStrictly(utf8, "CP936", "UTF-8");
+}
 
 std::string ToUtf8(std::string_view gbk) {
   return Convert(gbk, "UTF-8", "CP936", true);

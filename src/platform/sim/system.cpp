@@ -2,12 +2,44 @@
 
 #include "platform/sim/sim_host.h"
 
+#include <iconv.h>
+
 #include <filesystem>
 #include <fstream>
 
 namespace jlz::sim {
 namespace fs = std::filesystem;
 using platform::WindowHandle;
+
+namespace {
+
+// One call over the whole text into a buffer that always suffices (a byte of
+// code page 936 becomes at most three of UTF-8, and never the other way).
+std::optional<std::string> Convert(std::string_view text, const char* to, const char* from) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;  // NOLINT(performance-no-int-to-ptr)
+  std::string in(text);
+  std::string out(in.size() * 3 + 4, '\0');
+  char* src = in.data();
+  char* dst = out.data();
+  size_t src_left = in.size();
+  size_t dst_left = out.size();
+  const size_t done = iconv(cd, &src, &src_left, &dst, &dst_left);
+  iconv_close(cd);
+  if (done == static_cast<size_t>(-1)) return std::nullopt;
+  out.resize(out.size() - dst_left);
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> SimHost::GbkToUtf8(std::string_view gbk) {
+  return Convert(gbk, "UTF-8", "CP936");
+}
+
+std::optional<std::string> SimHost::Utf8ToGbk(std::string_view utf8) {
+  return Convert(utf8, "CP936", "UTF-8");
+}
 
 std::string SimHost::ProgramFolder() {
   return (root_ / "program").string() + PathSeparator();

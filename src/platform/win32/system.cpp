@@ -103,6 +103,41 @@ bool Win32Host::WriteFile(const std::string& path, const platform::Bytes& bytes)
   return complete;
 }
 
+namespace {
+
+constexpr UINT kGbkCodePage = 936;
+
+// Through UTF-16, as the system converts: each step strict, so a character
+// that is invalid in `from` or has no form in `to` fails the whole text.
+std::optional<std::string> Convert(std::string_view text, UINT from, UINT to) {
+  if (text.empty()) return std::string();
+  const int size = static_cast<int>(text.size());
+  const int wide_length = MultiByteToWideChar(from, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+  if (wide_length <= 0) return std::nullopt;
+  std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
+  MultiByteToWideChar(from, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(), wide_length);
+  // CP_UTF8 takes no default character; every UTF-16 text has a UTF-8 form.
+  BOOL used_default = FALSE;
+  BOOL* lost = to == CP_UTF8 ? nullptr : &used_default;
+  const DWORD flags = to == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  const int length = WideCharToMultiByte(to, flags, wide.data(), wide_length, nullptr, 0, nullptr, lost);
+  if (length <= 0 || used_default) return std::nullopt;
+  std::string out(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(to, flags, wide.data(), wide_length, out.data(), length, nullptr, lost);
+  if (used_default) return std::nullopt;
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> Win32Host::GbkToUtf8(std::string_view gbk) {
+  return Convert(gbk, kGbkCodePage, CP_UTF8);
+}
+
+std::optional<std::string> Win32Host::Utf8ToGbk(std::string_view utf8) {
+  return Convert(utf8, CP_UTF8, kGbkCodePage);
+}
+
 // A plain file read whole; a folder, a link (reparse point) or a device is
 // not opened through.
 std::optional<platform::Bytes> Win32Host::ReadFile(const std::string& path, std::size_t max_bytes) {

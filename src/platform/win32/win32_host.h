@@ -116,6 +116,8 @@ class Win32Host final : public platform::Host {
   bool PathExists(const std::string& path) override;
   bool WriteFile(const std::string& path, const platform::Bytes& bytes) override;
   std::optional<platform::Bytes> ReadFile(const std::string& path, std::size_t max_bytes) override;
+  std::optional<std::string> GbkToUtf8(std::string_view gbk) override;
+  std::optional<std::string> Utf8ToGbk(std::string_view utf8) override;
   platform::LibraryHandle LoadLibraryByName(const std::string& name) override;
   void* FindEntryPoint(platform::LibraryHandle library, const std::string& name) override;
   void FreeLibrary(platform::LibraryHandle library) override;

@@ -12,6 +12,8 @@
 //                              the page object's search for a document on it
 //   check tray ICO             the notification-area icon made from ICO
 //   check version FILE...      the texts of each file's version information
+//   check content              the window of a site's content, an export run
+//                              in it without a document, and the strict text crossing
 
 #include <windows.h>
 
@@ -36,6 +38,9 @@
 #include "platform/win32/mshtml/mshtml_browsers.h"
 #include "platform/win32/picture.h"
 #include "platform/win32/win32_host.h"
+#include "site_content/content_window.h"
+#include "site_content/export_run.h"
+#include "support/designs.h"
 
 namespace {
 
@@ -482,6 +487,51 @@ int RunTray(const std::string& ico_path) {
   return 0;
 }
 
+int ControlIndex(const jlz::platform::WindowDesign& design, const std::string& name) {
+  for (std::size_t i = 0; i < design.controls.size(); ++i) {
+    if (design.controls[i].name == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// The window opens from its design; an export in its browser, which has no
+// document under Wine, stops softly in bounded time and writes no file.
+int RunContent() {
+  namespace content = jlz::site_content;
+  auto host = jlz::win32::Win32Host::Create();
+  if (host == nullptr) return 2;
+  host->SetBrowserFactory(jlz::mshtml::MakeMshtmlBrowsers());
+  const jlz::platform::WindowDesign design = jlz::testing::WithoutHandlers(content::ContentWindow());
+  jlz::common::NullWindowEvents events;
+  const auto window = host->CreateNativeWindow(design, events);
+  Check(window != 0, "content-window-created", std::to_string(GetLastError()));
+  host->ShowNativeWindow(window, jlz::platform::ShowCommand::Show);
+  Check(host->ControlText(window, ControlIndex(design, "exportButton")) == "导出站点内容",
+        "content-window-export-button");
+  const std::string folder = host->TempDirectory() + "jlz-content-check\\";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  content::Browsing browsing(*host, {window, ControlIndex(design, "contentBrowser")}, "http://127.0.0.1:1", 3000);
+  content::ExportRun run(browsing, folder);
+  const ULONGLONG start = GetTickCount64();
+  for (int step = 0; step < 100 && run.Step(); ++step) {
+  }
+  Check(run.State() == content::RunState::Stopped, "content-run-stopped");
+  Check(!run.StopReason().empty() && run.Counts().done == 0, "content-run-says-why", run.StopReason());
+  Check(GetTickCount64() - start < 20'000, "content-run-bounded");
+  Check(GetFileAttributesA((folder + "articles.csv").c_str()) == INVALID_FILE_ATTRIBUTES &&
+            GetFileAttributesA((folder + "site.json").c_str()) == INVALID_FILE_ATTRIBUTES,
+        "content-run-wrote-no-file");
+  Check(host->GbkToUtf8("\xB1\xEA\xCC\xE2") == std::optional<std::string>("\xE6\xA0\x87\xE9\xA2\x98"),
+        "content-gbk-to-utf8");
+  Check(host->Utf8ToGbk("\xE6\xA0\x87\xE9\xA2\x98") == std::optional<std::string>("\xB1\xEA\xCC\xE2"),
+        "content-utf8-to-gbk");
+  Check(!host->Utf8ToGbk("a\xF0\x9F\x98\x80").has_value(), "content-utf8-without-a-gbk-form-refused");
+  Check(!host->GbkToUtf8("\xB1").has_value(), "content-half-a-gbk-character-refused");
+  host->DestroyNativeWindow(window);
+  RemoveDirectoryA(folder.c_str());
+  return 0;
+}
+
 }  // namespace
 
 std::string Utf8(const wchar_t* text, size_t length) {
@@ -526,9 +576,11 @@ int main(int argc, char** argv) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     return RunPictures(args[1]);
   }
-  if (args[0] == "window-tree" || args[0] == "browser-events" || (args[0] == "tray" && args.size() == 2)) {
+  if (args[0] == "window-tree" || args[0] == "browser-events" || args[0] == "content" ||
+      (args[0] == "tray" && args.size() == 2)) {
     const int status = args[0] == "tray"             ? RunTray(args[1])
                        : args[0] == "browser-events" ? RunBrowserEvents()
+                       : args[0] == "content"        ? RunContent()
                                                      : RunWindowTree();
     std::printf("failures %d\n", g_failures);
     return status != 0 ? status : (g_failures == 0 ? 0 : 1);

@@ -127,6 +127,15 @@ TEST_F(Wine, TheWindowTreeThroughTheRealCallsAndABoundedSearchForTheDocument) {
   EXPECT_NE(output.find("failures 0"), std::string::npos) << output;
 }
 
+TEST_F(Wine, TheContentWindowOpensAndItsRunStopsSoftlyWithoutADocument) {
+  // Wine has no HTML engine: the export's first page never comes, and the
+  // run says so in bounded time, with no file written.
+  const std::string output = RunToEnd(kBin + "/win32_check.exe", {"content"});
+  EXPECT_EQ(Lines(output, "ok ").size(), 10u) << output;
+  EXPECT_TRUE(Lines(output, "FAIL").empty()) << output;
+  EXPECT_NE(output.find("failures 0"), std::string::npos) << output;
+}
+
 TEST_F(Wine, TheBrowserControlsEventsFollowTheProgramsRules) {
   // The sink on Wine's real control, and the new-window and failed-load
   // events fed to it as the control sends them.

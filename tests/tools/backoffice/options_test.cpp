@@ -37,6 +37,12 @@ TEST(CommandLine, AcceptedArguments) {
       {{"--captcha", "0123"}, [](const Options& o) { return o.captcha == "0123"; }},
       {{"--captcha", "0123,4567"}, [](const Options& o) { return o.captcha == "0123,4567"; }},
       {{"--session-minutes", "1"}, [](const Options& o) { return o.session_timeout == std::chrono::minutes(1); }},
+      {{"--demo-size", "1000,300,200,100"},
+       [](const Options& o) {
+         return o.demo_size.articles == 1000 && o.demo_size.messages == 300 && o.demo_size.links == 200 &&
+                o.demo_size.members == 100;
+       }},
+      {{"--demo-size", "0,0,0,0"}, [](const Options& o) { return o.demo_size.articles == 0; }},
       {{"--slow", "250"}, [](const Options& o) { return o.slow == milliseconds(250); }},
       {{"--hang"}, [](const Options& o) { return o.hang; }},
       {{"--truncate"}, [](const Options& o) { return o.truncate; }},
@@ -72,6 +78,11 @@ TEST(CommandLine, RefusedArguments) {
       {"--captcha", "1234,567"},
       {"--captcha", ",1234"},
       {"--session-minutes", "0"},
+      {"--demo-size", "1,2,3"},
+      {"--demo-size", "1,2,3,4,5"},
+      {"--demo-size", "1,2,,4"},
+      {"--demo-size", "100001,0,0,0"},
+      {"--demo-size"},
       {"--slow", "fast"},
       {"--broken-encoding", "latin1"},
       {"--broken-encoding"},
