@@ -16,6 +16,7 @@
 
 #include "backoffice.h"
 #include "busy_load.h"
+#include "platform/common/seam_rules.h"
 #include "platform/gtk/gtk_host.h"
 #include "platform/gtk/webkit/webkit_browsers.h"
 #include "platform/window.h"
@@ -35,15 +36,6 @@ constexpr char kCaptcha[] = "1234";
 double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
 }
-
-class NoEvents final : public platform::WindowEvents {
- public:
-  void OnControlEvent(int) override {}
-  void OnTimer(int) override {}
-  void OnMenu(const std::vector<int>&) override {}
-  void OnCloseRequest() override {}
-  void OnTray(int) override {}
-};
 
 std::unique_ptr<backoffice::BackOffice> StartServer(int articles) {
   backoffice::Options options;
@@ -200,7 +192,7 @@ int main(int argc, char** argv) {
   platform::WindowDesign design{.name = "ContentBench", .title = "bench", .width = 820, .height = 640};
   design.controls = {
       {.name = "browser", .kind = platform::ControlKind::Browser, .caption = "about:blank", .place = {0, 0, 800, 600}}};
-  NoEvents events;
+  common::NullWindowEvents events;
   const platform::WindowHandle window = host->CreateNativeWindow(design, events);
   // The browser's first page loads before anything is measured.
   for (int ms = 0; ms < 1000; ms += 10) {

@@ -29,34 +29,16 @@ size_t CharacterWidth(std::string_view text, bool from_gbk) {
   return width;
 }
 
-std::string Convert(std::string_view text, const char* to, const char* from, bool from_gbk) {
+// The text in the other encoding. A character the target lacks (or one
+// that is not valid in the source) becomes one "?" each, or, when `strict`,
+// makes the whole conversion fail.
+std::optional<std::string> Convert(std::string_view text, const char* to, const char* from, bool from_gbk,
+                                   bool strict) {
   iconv_t cd = iconv_open(to, from);
   // iconv_open reports failure as the pointer value -1.
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(text.size(), '?');  // NOLINT(performance-no-int-to-ptr)
-  std::string out;
-  out.reserve(text.size() * 3 / 2 + 4);
-  char buffer[256];
-  while (!text.empty()) {
-    char* in = const_cast<char*>(text.data());
-    size_t in_left = text.size();
-    char* put = buffer;
-    size_t put_left = sizeof buffer;
-    const size_t done = iconv(cd, &in, &in_left, &put, &put_left);
-    out.append(buffer, put - buffer);
-    text.remove_prefix(text.size() - in_left);
-    if (done != static_cast<size_t>(-1) || errno == E2BIG) continue;
-    // An invalid, incomplete or unrepresentable character: one "?" for it.
-    out.push_back('?');
-    text.remove_prefix(CharacterWidth(text, from_gbk));
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  if (cd == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
+    return strict ? std::nullopt : std::optional<std::string>(std::string(text.size(), '?'));
   }
-  iconv_close(cd);
-  return out;
-}
-
-std::optional<std::string> ConvertStrictly(std::string_view text, const char* to, const char* from) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;  // NOLINT(performance-no-int-to-ptr)
   std::string out;
   out.reserve(text.size() * 3 / 2 + 4);
   char buffer[256];
@@ -69,7 +51,14 @@ std::optional<std::string> ConvertStrictly(std::string_view text, const char* to
     const size_t done = iconv(cd, &in, &in_left, &put, &put_left);
     out.append(buffer, put - buffer);
     text.remove_prefix(text.size() - in_left);
-    whole = done != static_cast<size_t>(-1) || errno == E2BIG;
+    if (done != static_cast<size_t>(-1) || errno == E2BIG) continue;
+    if (strict) {
+      whole = false;
+      continue;
+    }
+    out.push_back('?');
+    text.remove_prefix(CharacterWidth(text, from_gbk));
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
   iconv_close(cd);
   if (!whole) return std::nullopt;
@@ -79,19 +68,19 @@ std::optional<std::string> ConvertStrictly(std::string_view text, const char* to
 }  // namespace
 
 std::optional<std::string> ToUtf8Strictly(std::string_view gbk) {
-  return ConvertStrictly(gbk, "UTF-8", "CP936");
+  return Convert(gbk, "UTF-8", "CP936", true, true);
 }
 
 std::optional<std::string> ToGbkStrictly(std::string_view utf8) {
-  return ConvertStrictly(utf8, "CP936", "UTF-8");
+  return Convert(utf8, "CP936", "UTF-8", false, true);
 }
 
 std::string ToUtf8(std::string_view gbk) {
-  return Convert(gbk, "UTF-8", "CP936", true);
+  return *Convert(gbk, "UTF-8", "CP936", true, false);
 }
 
 std::string ToGbk(std::string_view utf8) {
-  return Convert(utf8, "CP936", "UTF-8", false);
+  return *Convert(utf8, "CP936", "UTF-8", false, false);
 }
 
 std::string ToDisplayUtf8(std::string_view gbk) {

@@ -2,7 +2,11 @@
 
 #include "platform/sim/sim_host.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -13,9 +17,29 @@ using platform::WindowHandle;
 
 namespace {
 
+#ifdef _WIN32
+// Built for Windows (the COM cases run this host under Wine): through
+// UTF-16 as the system converts, each step strict.
+std::optional<std::string> Convert(std::string_view text, UINT from, UINT to) {
+  if (text.empty()) return std::string();
+  const int size = static_cast<int>(text.size());
+  const int wide_length = MultiByteToWideChar(from, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+  if (wide_length <= 0) return std::nullopt;
+  std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
+  MultiByteToWideChar(from, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(), wide_length);
+  BOOL used_default = FALSE;
+  BOOL* lost = to == CP_UTF8 ? nullptr : &used_default;
+  const int length = WideCharToMultiByte(to, 0, wide.data(), wide_length, nullptr, 0, nullptr, lost);
+  if (length <= 0 || used_default) return std::nullopt;
+  std::string out(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(to, 0, wide.data(), wide_length, out.data(), length, nullptr, lost);
+  return out;
+}
+constexpr UINT kGbk = 936, kUtf8 = CP_UTF8;
+#else
 // One call over the whole text into a buffer that always suffices (a byte of
 // code page 936 becomes at most three of UTF-8, and never the other way).
-std::optional<std::string> Convert(std::string_view text, const char* to, const char* from) {
+std::optional<std::string> Convert(std::string_view text, const char* from, const char* to) {
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;  // NOLINT(performance-no-int-to-ptr)
   std::string in(text);
@@ -30,15 +54,17 @@ std::optional<std::string> Convert(std::string_view text, const char* to, const 
   out.resize(out.size() - dst_left);
   return out;
 }
+constexpr const char *kGbk = "CP936", *kUtf8 = "UTF-8";
+#endif
 
 }  // namespace
 
 std::optional<std::string> SimHost::GbkToUtf8(std::string_view gbk) {
-  return Convert(gbk, "UTF-8", "CP936");
+  return Convert(gbk, kGbk, kUtf8);
 }
 
 std::optional<std::string> SimHost::Utf8ToGbk(std::string_view utf8) {
-  return Convert(utf8, "CP936", "UTF-8");
+  return Convert(utf8, kUtf8, kGbk);
 }
 
 std::string SimHost::ProgramFolder() {

@@ -74,7 +74,7 @@ TEST_F(Wine, ThePageObjectsAndTheFlowsCasesRunThroughOurComDocument) {
   const std::string output = RunToEnd(kBin + "/win32_com_cases.exe", {}, 300);
   // Every case of the sources the Windows build compiles; one that does not
   // run is missing from the count.
-  EXPECT_NE(output.find("[  PASSED  ] 98 tests."), std::string::npos) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 108 tests."), std::string::npos) << output;
   EXPECT_EQ(output.find("[  FAILED  ]"), std::string::npos) << output;
   EXPECT_TRUE(Lines(output, "com left-alive").empty()) << output;
   const auto totals = Lines(output, "com made ");
