@@ -52,11 +52,11 @@ inline constexpr HttpHeader kHttpRequestHeaders[] = {
 // page could not be loaded; a host reports its engine's failures as the
 // nearest of them. From 1 to 599 the status is an HTTP answer's, which
 // shows the server's own page.
-inline constexpr std::uint32_t kNavigateCannotConnect = 0x800C0004;      // INET_E_CANNOT_CONNECT: refused
-inline constexpr std::uint32_t kNavigateNameNotResolved = 0x800C0005;    // INET_E_RESOURCE_NOT_FOUND
-inline constexpr std::uint32_t kNavigateDataNotAvailable = 0x800C0007;   // INET_E_DATA_NOT_AVAILABLE: broken off
-inline constexpr std::uint32_t kNavigateDownloadFailure = 0x800C0008;    // INET_E_DOWNLOAD_FAILURE
-inline constexpr std::uint32_t kNavigateConnectionTimeout = 0x800C000B;  // INET_E_CONNECTION_TIMEOUT
+inline constexpr std::uint32_t kNavigateCannotConnect = 0x800C0004;       // INET_E_CANNOT_CONNECT: refused
+inline constexpr std::uint32_t kNavigateNameNotResolved = 0x800C0005;     // INET_E_RESOURCE_NOT_FOUND
+inline constexpr std::uint32_t kNavigateDataNotAvailable = 0x800C0007;    // INET_E_DATA_NOT_AVAILABLE: broken off
+inline constexpr std::uint32_t kNavigateDownloadFailure = 0x800C0008;     // INET_E_DOWNLOAD_FAILURE
+inline constexpr std::uint32_t kNavigateConnectionTimeout = 0x800C000B;   // INET_E_CONNECTION_TIMEOUT
 inline constexpr std::uint32_t kNavigateInvalidCertificate = 0x800C0019;  // INET_E_INVALID_CERTIFICATE
 
 }  // namespace jlz::platform

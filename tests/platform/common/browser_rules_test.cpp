@@ -30,9 +30,9 @@ TEST(LoadFailureReason, SaysWhatHappenedInChineseAndKeepsTheEnginesWords) {
   // The statuses a host reports each have words of their own; any other
   // code (an HTTP status, one we do not know) a plain one.
   std::set<std::string> reasons;
-  for (const std::uint32_t status : {platform::kNavigateNameNotResolved, platform::kNavigateCannotConnect,
-                                     platform::kNavigateConnectionTimeout, platform::kNavigateDownloadFailure,
-                                     platform::kNavigateInvalidCertificate, 0x800C0FFFu}) {
+  for (const std::uint32_t status :
+       {platform::kNavigateNameNotResolved, platform::kNavigateCannotConnect, platform::kNavigateConnectionTimeout,
+        platform::kNavigateDownloadFailure, platform::kNavigateInvalidCertificate, 0x800C0FFFu}) {
     reasons.insert(LoadFailureReason(status, ""));
   }
   EXPECT_EQ(reasons.size(), 6u);

@@ -224,8 +224,7 @@ gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, gchar* address, GErr
   if (!gtk_widget_get_mapped(GTK_WIDGET(view))) return FALSE;
   const std::string page = EngineText(
       common::LoadErrorPage(ProgramText(address != nullptr ? address : ""),
-                            common::LoadFailureReason(browsing.navigate_error, ProgramText(error->message)),
-                            "utf-8"));
+                            common::LoadFailureReason(browsing.navigate_error, ProgramText(error->message)), "utf-8"));
   webkit_web_view_load_alternate_html(view, page.c_str(), address, address);
   return TRUE;
 }
