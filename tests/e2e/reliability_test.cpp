@@ -22,6 +22,12 @@
 namespace jlz::e2e {
 namespace {
 
+// A message box's first line: the spy joins a box's lines with a space, and
+// "登陆失败" is followed by its cause.
+std::string FirstLine(const std::string& message) {
+  return message.substr(0, message.find(' '));
+}
+
 constexpr char kSuccessTitle[] = "霁蓝舟建站--建站后台管理 【请用1024x768浏览，以获得最佳效果】";
 
 // A back office of the test's own at the client's address: a login page
@@ -186,7 +192,7 @@ TEST_F(Reliability, AStuckLoginPageFailsTheLoginWithinItsBound) {
   StartClient();
   LogIn("1234");
   const double pressed = Seconds();
-  EXPECT_EQ(NextMessage(70000), "登陆失败");
+  EXPECT_EQ(FirstLine(NextMessage(70000)), "登陆失败");
   const double waited = Seconds() - pressed;
   EXPECT_LT(waited, 20.0) << "the login waited " << waited << " s on a stuck page";
   Figure("login page script stuck (never returns)", "\"登陆失败\" within 20 s (one 10 s call + 5 s result)",
@@ -213,7 +219,7 @@ TEST_F(Reliability, ALoginAfterAStuckPageSucceeds) {
   ASSERT_TRUE(office.Start());
   StartClient();
   LogIn("1234");
-  EXPECT_EQ(NextMessage(30000), "登陆失败");
+  EXPECT_EQ(FirstLine(NextMessage(30000)), "登陆失败");
   DismissMessage();
   // The login page loads again once the box is gone.
   std::this_thread::sleep_for(std::chrono::milliseconds(3000));
@@ -282,7 +288,7 @@ TEST_F(Reliability, ALoginAfterTheWebProcessEndedFailsSoftly) {
   LogIn("1234", false);
   const double pressed = Seconds();
   const std::string message = NextMessage(30000);
-  EXPECT_EQ(message, "登陆失败");
+  EXPECT_EQ(FirstLine(message), "登陆失败") << message;
   EXPECT_FALSE(client_->WaitForExit(0).has_value()) << "the client ended";
   Figure(
       "web process killed under the login page, then a login", "\"登陆失败\"; the client lives on",
@@ -300,7 +306,7 @@ TEST_F(Reliability, ALoginAfterAnAnswerOverTheBridgesLimitSucceeds) {
   ASSERT_TRUE(office.Start());
   StartClient();
   LogIn("1234");
-  EXPECT_EQ(NextMessage(30000), "登陆失败");
+  EXPECT_EQ(FirstLine(NextMessage(30000)), "登陆失败");
   DismissMessage();
   std::this_thread::sleep_for(std::chrono::milliseconds(3000));  // the login page loads again
   ClickAt(login_, 46, 129);                                      // the login button; the boxes keep what was typed

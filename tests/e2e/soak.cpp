@@ -103,7 +103,8 @@ TEST_F(Soak, LoginsThenConsoleNavigations) {
   Pause(4000);  // the first captcha
   const Usage before_logins = Measure(pid);
   for (int i = 0; i < logins; ++i) {
-    ASSERT_EQ(Attempt("0000"), "登陆失败") << "login " << i;
+    const std::string said = Attempt("0000");
+    ASSERT_EQ(said.substr(0, said.find(' ')), "登陆失败") << "login " << i << ": " << said;
     DismissMessage();
     Pause(1500);  // the fresh captcha
   }
