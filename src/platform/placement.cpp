@@ -61,7 +61,10 @@ int CaptionOf(const WindowDesign& design, int index) {
     const bool same_row = label.top < control.top + control.height && control.top < label.top + label.height;
     if (!same_row || right > control.left + kCaptionOverlap || label.left >= control.left) continue;
     const int gap = std::abs(control.left - right);
-    if (best < 0 || gap < best_gap) best = static_cast<int>(i), best_gap = gap;
+    if (best < 0 || gap < best_gap) {
+      best = static_cast<int>(i);
+      best_gap = gap;
+    }
   }
   return best;
 }
